@@ -1,0 +1,69 @@
+#include "platform/engine/component.h"
+
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace furrow::engine {
+
+Engine& Component::engine() const { return object_->engine(); }
+
+Log& Component::log() const { return object_->engine().log(); }
+
+void Component::set_enabled(bool enabled) { engine().set_enabled(*this, enabled); }
+
+Component::InvokeSlot* Component::invoke_slot(std::size_t index) {
+    if (!invoke_slots_) invoke_slots_ = std::make_unique<InvokeSlot[]>(handlers_->size());
+    return &invoke_slots_[index];
+}
+
+bool Component::call(std::string_view handler, int argument) { return call_handler(handler, &argument); }
+
+bool Component::call_handler(std::string_view handler, const int* argument) {
+    const HandlerEntry* entry = handlers_->find(handler);
+    if (!entry) {
+        log().error(std::string(type_name()) + " has no handler " + std::string(handler));
+        return false;
+    }
+    engine().guarded(*this, entry->name, [&] { entry->call(*this, argument ? *argument : 0); });
+    return true;
+}
+
+void Component::invoke(std::string_view handler, double seconds) {
+    const int index = handlers_->index_of(handler);
+    if (index < 0 || handlers_->entries()[static_cast<std::size_t>(index)].takes_int) {
+        log().error(std::string(type_name()) + ": cannot schedule " + std::string(handler) +
+                    ", it is not a handler without arguments");
+        return;
+    }
+    engine().delayed_calls().schedule(*this, static_cast<std::size_t>(index), seconds);
+}
+
+void Component::cancel_invoke(std::string_view handler) {
+    const int index = handlers_->index_of(handler);
+    if (index >= 0) engine().delayed_calls().cancel(*this, static_cast<std::size_t>(index));
+}
+
+void Component::cancel_invoke() { engine().delayed_calls().cancel_all(*this); }
+
+bool Component::is_invoking(std::string_view handler) const {
+    const int index = handlers_->index_of(handler);
+    return index >= 0 && object_->engine().delayed_calls().pending(*this, static_cast<std::size_t>(index));
+}
+
+RoutineId Component::start_routine(std::string_view name, Routine routine) {
+    if (!object_->active_in_hierarchy()) {
+        log().warning(std::string(type_name()) + ": routine " + std::string(name) +
+                      " not started, the object " + object_->name() + " is inactive");
+        return {};
+    }
+    return engine().routines().start(this, name, std::move(routine));
+}
+
+void Component::stop_routine(std::string_view name) { engine().routines().stop_named(*this, name); }
+
+void Component::stop_routine(RoutineId id) { engine().routines().stop(id); }
+
+void Component::stop_all_routines() { engine().routines().stop_owned_by(*this); }
+
+}  // namespace furrow::engine

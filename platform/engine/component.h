@@ -1,0 +1,141 @@
+#pragma once
+// Components: behaviour attached to an object, called by the engine at fixed moments.
+//
+// Callbacks, in the order an object's life meets them:
+//   on_create        once, when the object is first active in the hierarchy
+//   on_enable        each time the component becomes active-and-enabled
+//   on_first_frame   once, before its first per-frame update, in the frame it is first enabled
+//   on_update, on_physics_step (fixed 0.02 s of scaled time), on_late_update
+//   on_contact_enter / on_contact_leave   trigger overlaps of its object; a disabled component
+//                    still hears them, an inactive object has none
+//   on_disable       each time it stops being active-and-enabled
+//   on_destroy       when its object is destroyed (only if it was ever created)
+//   on_quit, on_background, on_foreground   application events
+//
+// Only components that override on_update, on_physics_step or on_late_update are in those
+// per-frame lists. A class may declare `static constexpr int execution_order`; callbacks of one
+// phase run by (execution order, creation order).
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/handlers.h"
+#include "platform/engine/routine.h"
+
+namespace furrow::engine {
+
+class Object;
+class Engine;
+class Log;
+
+enum Hook : std::uint8_t { kHookUpdate = 1, kHookPhysics = 2, kHookLate = 4 };
+inline constexpr int kHookCount = 3;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void on_create() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void on_first_frame() {}
+    virtual void on_update() {}
+    virtual void on_physics_step() {}
+    virtual void on_late_update() {}
+    virtual void on_contact_enter(Object& /*other*/) {}
+    virtual void on_contact_leave(Object& /*other*/) {}
+    virtual void on_destroy() {}
+    virtual void on_quit() {}
+    virtual void on_background() {}
+    virtual void on_foreground() {}
+
+    Object& object() const { return *object_; }
+    Engine& engine() const;
+    Log& log() const;
+    Handle handle() const { return handle_; }
+    std::string_view type_name() const { return handlers_->class_name(); }
+    const HandlerTable& handlers() const { return *handlers_; }
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    // Enabled, created and on an object active in the hierarchy.
+    bool is_active_and_enabled() const { return live_; }
+
+    // Runs a public handler by name, as a scene binding would. Returns false (and logs) when the
+    // class has no such handler or it does not take the given argument.
+    bool call(std::string_view handler, int argument = 0);
+    bool call_handler(std::string_view handler, const int* argument);
+
+    // Delayed calls by name: a handler of this component's own class, after seconds of scaled
+    // time. A pending call survives deactivation and disabling; cancelling it by name or
+    // destroying the object ends it.
+    void invoke(std::string_view handler, double seconds);
+    void cancel_invoke(std::string_view handler);
+    void cancel_invoke();
+    bool is_invoking(std::string_view handler) const;
+
+    RoutineId start_routine(std::string_view name, Routine routine);
+    void stop_routine(std::string_view name);
+    void stop_routine(RoutineId id);
+    void stop_all_routines();
+
+    template <class T>
+    T* get_component() const;
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class RoutineScheduler;
+    friend class DelayedCalls;
+
+    struct InvokeSlot {
+        std::uint32_t epoch = 0;
+        std::uint32_t pending = 0;
+    };
+    InvokeSlot* invoke_slot(std::size_t index);
+
+    Object* object_ = nullptr;
+    const HandlerTable* handlers_ = &empty_handler_table();
+    Handle handle_;
+    std::uint64_t sequence_ = 0;
+    int order_ = 0;
+    std::uint8_t hooks_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool live_ = false;
+    bool start_queued_ = false;
+    std::uint32_t hook_slot_[kHookCount] = {0, 0, 0};
+    std::uint32_t routine_count_ = 0;
+    std::unique_ptr<InvokeSlot[]> invoke_slots_;
+};
+
+namespace detail {
+
+template <class T>
+constexpr std::uint8_t hooks_of() {
+    std::uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::on_update), void (Component::*)()>) hooks |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>)
+        hooks |= kHookPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::on_late_update), void (Component::*)()>) hooks |= kHookLate;
+    return hooks;
+}
+
+template <class T>
+constexpr int execution_order_of() {
+    if constexpr (requires { T::execution_order; })
+        return T::execution_order;
+    else
+        return 0;
+}
+
+}  // namespace detail
+
+}  // namespace furrow::engine

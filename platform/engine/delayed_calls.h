@@ -1,0 +1,48 @@
+#pragma once
+// Delayed calls by name: a component's handler, run after seconds of scaled time.
+//
+// Calls sit in one list sorted by due time, so a frame looks only at the front and a thousand
+// calls not yet due cost nothing. Each (component, handler) pair keeps an epoch and a pending
+// count on the component itself: cancelling by name bumps the epoch, which is a lookup and
+// leaves the stale entries to be dropped when they come due.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
+
+namespace furrow::engine {
+
+class Component;
+class Log;
+
+class DelayedCalls {
+public:
+    DelayedCalls(const FrameClock& clock, Log& log) : clock_(clock), log_(log) {}
+
+    void schedule(Component& target, std::size_t handler_index, double seconds);
+    void cancel(Component& target, std::size_t handler_index);
+    void cancel_all(Component& target);
+    bool pending(const Component& target, std::size_t handler_index) const;
+
+    // The delayed-call phase of a frame: run every call that is due.
+    void fire_due();
+    std::size_t queued() const { return timeline_.size() - head_; }
+
+private:
+    struct Entry {
+        double due;
+        std::uint64_t not_before_frame;
+        Handle target;
+        std::uint32_t epoch;
+        std::uint32_t handler;
+    };
+
+    const FrameClock& clock_;
+    Log& log_;
+    std::vector<Entry> timeline_;
+    std::size_t head_ = 0;
+};
+
+}  // namespace furrow::engine

@@ -1,0 +1,43 @@
+#include "platform/engine/handle.h"
+
+#include <cassert>
+
+namespace furrow::engine {
+
+std::vector<HandleTable::Slot>& HandleTable::slots() {
+    // Slot 0 stays unused so that a zero index never names a live target.
+    static std::vector<Slot> table(1);
+    return table;
+}
+
+std::uint32_t& HandleTable::free_head() {
+    static std::uint32_t head = 0;
+    return head;
+}
+
+Handle HandleTable::acquire(void* target) {
+    auto& s = slots();
+    std::uint32_t& head = free_head();
+    std::uint32_t index;
+    if (head != 0) {
+        index = head;
+        head = s[index].next_free;
+    } else {
+        index = static_cast<std::uint32_t>(s.size());
+        s.emplace_back();
+    }
+    s[index].target = target;
+    return {index, s[index].generation};
+}
+
+void HandleTable::release(Handle h) {
+    auto& s = slots();
+    assert(h.index < s.size() && s[h.index].generation == h.generation);
+    Slot& slot = s[h.index];
+    slot.target = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;
+    slot.next_free = free_head();
+    free_head() = h.index;
+}
+
+}  // namespace furrow::engine

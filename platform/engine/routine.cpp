@@ -1,0 +1,143 @@
+#include "platform/engine/routine.h"
+
+#include "platform/engine/component.h"
+#include "platform/engine/log.h"
+
+namespace furrow::engine {
+
+RoutineScheduler::~RoutineScheduler() { stop_all(); }
+
+void RoutineScheduler::count_owner(Component* owner, int delta) {
+    if (owner) owner->routine_count_ = static_cast<std::uint32_t>(static_cast<int>(owner->routine_count_) + delta);
+}
+
+RoutineId RoutineScheduler::start(Component* owner, std::string_view name, Routine routine) {
+    Routine::Handle handle = routine.release();
+    if (!handle) return {};
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[index];
+    e.handle = handle;
+    e.owner = owner;
+    e.name.assign(name);
+    e.state = RoutineState::running;
+    handle.promise().clock = &clock_;
+    ++running_;
+    count_owner(owner, +1);
+    const RoutineId id{index, e.generation};
+    step(index);
+    return id;
+}
+
+bool RoutineScheduler::due(const Entry& e) const {
+    using Wait = Routine::promise_type::Wait;
+    // Nothing resumes in the frame of its previous step, however short its wait.
+    if (e.last_step_frame >= clock_.frame) return false;
+    const auto& p = e.handle.promise();
+    switch (p.wait) {
+        case Wait::frame: return true;
+        case Wait::scaled: return clock_.scaled_now + kTimeSlack >= p.until;
+        case Wait::unscaled: return clock_.unscaled_now + kTimeSlack >= p.until;
+    }
+    return true;
+}
+
+void RoutineScheduler::step(std::uint32_t index) {
+    Routine::Handle handle = entries_[index].handle;
+    entries_[index].executing = true;
+    handle.resume();
+    // The step may have started routines and grown the list: index again.
+    Entry& e = entries_[index];
+    e.executing = false;
+    e.last_step_frame = clock_.frame;
+    if (e.state == RoutineState::stopped) {
+        end(index, RoutineState::stopped);
+    } else if (handle.done()) {
+        if (auto error = handle.promise().error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& ex) {
+                log_.error("Routine " + e.name + " ended by an error: " + ex.what());
+            } catch (...) {
+                log_.error("Routine " + e.name + " ended by an unknown error");
+            }
+        }
+        end(index, RoutineState::finished);
+    }
+}
+
+void RoutineScheduler::end(std::uint32_t index, RoutineState final_state) {
+    Entry& e = entries_[index];
+    if (!e.handle) return;
+    e.handle.destroy();
+    e.handle = {};
+    e.state = final_state;
+    count_owner(e.owner, -1);
+    e.owner = nullptr;
+    e.name.clear();
+    if (++e.generation == 0) e.generation = 1;
+    --running_;
+    free_.push_back(index);
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+    if (id.index >= entries_.size()) return;
+    Entry& e = entries_[id.index];
+    if (e.generation != id.generation || e.state != RoutineState::running) return;
+    if (e.executing) {
+        // Its frame is on the stack; end it once the step returns.
+        e.state = RoutineState::stopped;
+        return;
+    }
+    end(id.index, RoutineState::stopped);
+}
+
+void RoutineScheduler::stop_named(const Component& owner, std::string_view name) {
+    if (owner.routine_count_ == 0) return;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.owner == &owner && e.state == RoutineState::running && e.name == name)
+            stop({i, e.generation});
+    }
+}
+
+void RoutineScheduler::stop_owned_by(const Component& owner) {
+    if (owner.routine_count_ == 0) return;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.owner == &owner && e.state == RoutineState::running) stop({i, e.generation});
+    }
+}
+
+void RoutineScheduler::stop_all() {
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.state == RoutineState::running) stop({i, e.generation});
+    }
+}
+
+void RoutineScheduler::resume_due() {
+    // Routines started during the walk ran their first step already; a slot they reuse is
+    // skipped by the frame check in due().
+    const std::size_t n = entries_.size();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Entry& e = entries_[i];
+        if (e.state != RoutineState::running || e.executing || !due(e)) continue;
+        step(i);
+    }
+}
+
+RoutineState RoutineScheduler::state(RoutineId id) const {
+    if (id.index >= entries_.size()) return RoutineState::finished;
+    const Entry& e = entries_[id.index];
+    if (e.generation != id.generation) return RoutineState::finished;
+    return e.state;
+}
+
+}  // namespace furrow::engine

@@ -1,0 +1,160 @@
+#pragma once
+// Resumable routines as C++20 coroutines.
+//
+//   engine::Routine GameManager::completedPanelDelay() {
+//       co_await engine::wait_seconds(2.5);
+//       CompletedPanel->set_active(true);
+//   }
+//   start_routine("completedPanelDelay", completedPanelDelay());
+//
+// A routine's first step runs at once when it is started. Each later step runs in the routines
+// phase of a later frame: after one frame, after seconds of scaled time (held while the time scale
+// is 0) or after seconds of unscaled time. A routine ends when its body returns, when it is
+// stopped, or when its owner's object is deactivated or destroyed. Resuming keeps no per-frame
+// allocation: the list is walked by index and tolerates routines starting and ending meanwhile.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/handle.h"
+
+namespace furrow::engine {
+
+class Log;
+class Component;
+
+// The times routines and delayed calls wait on, owned by the engine.
+struct FrameClock {
+    double scaled_now = 0;    // scaled seconds since start, at the start of this frame
+    double unscaled_now = 0;  // unscaled seconds since start, at the start of this frame
+    std::uint64_t frame = 0;  // frames stepped so far, this one included
+};
+
+// Waits compare with a little slack so that 264 frames of 1/60 s make 4.4 s.
+inline constexpr double kTimeSlack = 1e-7;
+
+enum class RoutineState : std::uint8_t { running, finished, stopped };
+
+class Routine {
+public:
+    struct promise_type {
+        enum class Wait : std::uint8_t { frame, scaled, unscaled };
+        Wait wait = Wait::frame;
+        double until = 0;
+        const FrameClock* clock = nullptr;
+        std::exception_ptr error;
+
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+
+    Handle release() { return std::exchange(handle_, {}); }
+
+private:
+    explicit Routine(Handle h) : handle_(h) {}
+    Handle handle_;
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::promise_type::Wait::frame;
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitSeconds {
+    double seconds = 0;
+    bool scaled = true;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.wait = scaled ? Routine::promise_type::Wait::scaled : Routine::promise_type::Wait::unscaled;
+        p.until = (scaled ? p.clock->scaled_now : p.clock->unscaled_now) + seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+inline NextFrame next_frame() { return {}; }
+// Seconds of scaled time: held while the game is paused.
+inline WaitSeconds wait_seconds(double seconds) { return {seconds, true}; }
+// Seconds of real time: runs on while the game is paused.
+inline WaitSeconds wait_real_seconds(double seconds) { return {seconds, false}; }
+
+struct RoutineId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    friend bool operator==(RoutineId, RoutineId) = default;
+};
+
+class RoutineScheduler {
+public:
+    RoutineScheduler(const FrameClock& clock, Log& log) : clock_(clock), log_(log) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the first step at once. The owner may be null for routines that belong to no component.
+    RoutineId start(Component* owner, std::string_view name, Routine routine);
+    void stop(RoutineId id);
+    void stop_named(const Component& owner, std::string_view name);
+    void stop_owned_by(const Component& owner);
+    void stop_all();
+
+    // The routines phase of a frame: resume every routine whose wait is over.
+    void resume_due();
+
+    // A finished or stopped routine's slot may be reused; its id then reads finished.
+    RoutineState state(RoutineId id) const;
+    std::size_t running_count() const { return running_; }
+
+private:
+    struct Entry {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        std::string name;
+        RoutineState state = RoutineState::finished;
+        std::uint64_t last_step_frame = 0;
+        std::uint32_t generation = 1;
+        bool executing = false;
+    };
+
+    void step(std::uint32_t index);
+    void end(std::uint32_t index, RoutineState final_state);
+    bool due(const Entry& e) const;
+    void count_owner(Component* owner, int delta);
+
+    const FrameClock& clock_;
+    Log& log_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> free_;
+    std::size_t running_ = 0;
+};
+
+}  // namespace furrow::engine

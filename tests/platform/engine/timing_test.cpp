@@ -1,0 +1,199 @@
+// Routines, delayed calls and the fixed physics step, under time scale 1 and 0.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "tests/platform/engine/recorder.h"
+
+namespace furrow::engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class Clockwork : public Component {
+public:
+    FURROW_COMPONENT(Clockwork)
+    Journal* journal = nullptr;
+    int physics_steps = 0;
+
+    void on_physics_step() override { ++physics_steps; }
+
+    Routine counting(double seconds, bool scaled) {
+        journal->push_back("begin " + std::to_string(engine().frame_count()));
+        co_await (scaled ? wait_seconds(seconds) : wait_real_seconds(seconds));
+        journal->push_back("end " + std::to_string(engine().frame_count()));
+    }
+    Routine every_frame() {
+        for (;;) {
+            journal->push_back("tick " + std::to_string(engine().frame_count()));
+            co_await next_frame();
+        }
+    }
+    void Boarding() { journal->push_back("Boarding " + std::to_string(engine().frame_count())); }
+    void Again() {
+        journal->push_back("Again");
+        cancel_invoke("Again");
+        invoke("Again", 1.0);
+    }
+};
+FURROW_HANDLER_TABLE(Clockwork, FURROW_HANDLER(Boarding), FURROW_HANDLER(Again))
+
+struct Rig {
+    Engine engine;
+    Journal journal;
+    Object* object = nullptr;
+    Clockwork* clock = nullptr;
+    Rig() {
+        object = &engine.create_object("Clock");
+        clock = &object->add_component<Clockwork>();
+        clock->journal = &journal;
+        engine.step(kFrame);  // frame 1: first frame done
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.step(kFrame);
+    }
+};
+
+struct ScaleCase {
+    double scale;
+    bool scaled_wait;
+    bool finishes;
+};
+
+class RoutineUnderScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(RoutineUnderScale, WaitsInItsOwnTime) {
+    const auto [scale, scaled_wait, finishes] = GetParam();
+    Rig rig;
+    rig.engine.set_time_scale(scale);
+    rig.clock->start_routine("counting", rig.clock->counting(1.0, scaled_wait));
+    EXPECT_THAT(rig.journal, ElementsAre("begin 1")) << "the first step runs at once";
+    rig.frames(59);
+    EXPECT_THAT(rig.journal, ElementsAre("begin 1"));
+    rig.frames(1);
+    if (finishes)
+        EXPECT_THAT(rig.journal, ElementsAre("begin 1", "end 61")) << "1 s is exactly 60 frames";
+    else
+        EXPECT_THAT(rig.journal, ElementsAre("begin 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RoutineUnderScale,
+                         ::testing::Values(ScaleCase{1.0, true, true}, ScaleCase{0.0, true, false},
+                                           ScaleCase{1.0, false, true}, ScaleCase{0.0, false, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.scaled_wait ? "Scaled" : "Unscaled") + "WaitAtScale" +
+                                    (info.param.scale == 0 ? "0" : "1");
+                         });
+
+TEST(Routines, FrameWaitResumesOnceAFrameAndStopsByName) {
+    Rig rig;
+    rig.clock->start_routine("every_frame", rig.clock->every_frame());
+    rig.frames(2);
+    rig.clock->stop_routine("every_frame");
+    rig.frames(2);
+    EXPECT_THAT(rig.journal, ElementsAre("tick 1", "tick 2", "tick 3"));
+    EXPECT_EQ(rig.engine.routines().running_count(), 0u);
+}
+
+TEST(Routines, EndWithTheirObjectButNotWithTheComponent) {
+    Rig rig;
+    rig.clock->start_routine("every_frame", rig.clock->every_frame());
+    rig.clock->set_enabled(false);
+    rig.frames(1);
+    EXPECT_THAT(rig.journal, ElementsAre("tick 1", "tick 2")) << "disabling alone does not stop it";
+    rig.object->set_active(false);
+    rig.object->set_active(true);
+    rig.frames(2);
+    EXPECT_THAT(rig.journal, ElementsAre("tick 1", "tick 2"));
+
+    rig.clock->start_routine("every_frame", rig.clock->every_frame());
+    rig.engine.destroy(*rig.object);
+    rig.frames(2);
+    EXPECT_EQ(rig.engine.routines().running_count(), 0u);
+}
+
+TEST(Routines, InactiveObjectCannotStartOne) {
+    Rig rig;
+    rig.object->set_active(false);
+    rig.clock->start_routine("every_frame", rig.clock->every_frame());
+    EXPECT_TRUE(rig.journal.empty());
+}
+
+TEST(DelayedCalls, RunAfterScaledSecondsAndHoldWhilePaused) {
+    for (const double scale : {1.0, 0.0}) {
+        Rig rig;
+        rig.engine.set_time_scale(scale);
+        rig.clock->invoke("Boarding", 4.4);
+        EXPECT_TRUE(rig.clock->is_invoking("Boarding"));
+        rig.frames(263);
+        EXPECT_TRUE(rig.journal.empty());
+        rig.frames(1);
+        if (scale == 1.0) {
+            EXPECT_THAT(rig.journal, ElementsAre("Boarding 265")) << "4.4 s after frame 1";
+            EXPECT_FALSE(rig.clock->is_invoking("Boarding"));
+        } else {
+            EXPECT_TRUE(rig.journal.empty());
+            rig.engine.set_time_scale(1.0);
+            rig.frames(264);
+            EXPECT_THAT(rig.journal, ElementsAre("Boarding 529"));
+        }
+    }
+}
+
+TEST(DelayedCalls, SurviveDeactivationAndDisablingButNotCancelOrDestroy) {
+    Rig rig;
+    rig.clock->invoke("Boarding", 0.5);
+    rig.clock->set_enabled(false);
+    rig.object->set_active(false);
+    rig.frames(30);
+    EXPECT_THAT(rig.journal, ElementsAre("Boarding 31"));
+
+    rig.clock->invoke("Boarding", 0.5);
+    rig.clock->invoke("Boarding", 0.6);
+    rig.clock->cancel_invoke("Boarding");
+    EXPECT_FALSE(rig.clock->is_invoking("Boarding"));
+    rig.frames(60);
+    EXPECT_EQ(rig.journal.size(), 1u);
+
+    rig.object->set_active(true);
+    rig.clock->invoke("Boarding", 0.5);
+    rig.engine.destroy(*rig.object);
+    rig.frames(60);
+    EXPECT_EQ(rig.journal.size(), 1u);
+}
+
+TEST(DelayedCalls, EqualDueTimesKeepScheduleOrderAndSelfCancelIsSafe) {
+    Rig rig;
+    rig.clock->invoke("Again", 0.5);
+    rig.clock->invoke("Boarding", 0.5);
+    rig.frames(30);
+    EXPECT_THAT(rig.journal, ElementsAre("Again", "Boarding 31"));
+    rig.frames(60);
+    EXPECT_THAT(rig.journal, ElementsAre("Again", "Boarding 31", "Again"));
+    EXPECT_TRUE(rig.clock->is_invoking("Again"));
+}
+
+TEST(DelayedCalls, UnknownHandlerIsLoggedNotScheduled) {
+    Rig rig;
+    CaptureSink log;
+    ScopedSink scoped(rig.engine.log(), log);
+    rig.clock->invoke("Nope", 1.0);
+    EXPECT_FALSE(rig.clock->is_invoking("Nope"));
+    EXPECT_TRUE(log.contains("cannot schedule Nope"));
+}
+
+TEST(Physics, FixedStepFollowsScaledTime) {
+    Rig rig;
+    const int before = rig.clock->physics_steps;
+    rig.frames(60);
+    EXPECT_EQ(rig.clock->physics_steps - before, 50);
+    rig.engine.set_time_scale(0.0);
+    rig.frames(60);
+    EXPECT_EQ(rig.clock->physics_steps - before, 50);
+}
+
+}  // namespace
+}  // namespace furrow::engine::testing
