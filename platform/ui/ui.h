@@ -1,0 +1,117 @@
+#pragma once
+// UI components: text labels, buttons, filled images, layout rectangles, sliders. They hold state;
+// the front ends draw them and feed them clicks.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace furrow::engine {
+
+// A text label on the screen, or in the world when `world_space` (drawn at its object's place).
+class Text : public Component {
+public:
+    FURROW_COMPONENT(Text)
+    Text() = default;
+    explicit Text(std::string initial, bool world = false) : text(std::move(initial)), world_space(world) {}
+
+    std::string text;
+    bool world_space = false;
+};
+
+// What a button or event runs: handlers bound by name, as scenes wire them, and code listeners.
+class UiEvent {
+public:
+    // Resolves the handler in the target's table now; a name the class does not publish, or an
+    // argument the handler does not take, is a wiring mistake: logged, nothing bound.
+    bool bind(Component& target, std::string_view handler);
+    bool bind(Component& target, std::string_view handler, int argument);
+    void add_listener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void clear() {
+        bindings_.clear();
+        listeners_.clear();
+    }
+    void invoke();
+    bool empty() const { return bindings_.empty() && listeners_.empty(); }
+    // "GameManager.Pause", "GameManager.ControlsSetting(1)": for help screens and tests.
+    std::vector<std::string> describe() const;
+
+private:
+    struct Binding {
+        Ref<Component> target;
+        const HandlerEntry* handler = nullptr;
+        bool has_argument = false;
+        int argument = 0;
+    };
+    bool add(Component& target, std::string_view handler, bool has_argument, int argument);
+    std::vector<Binding> bindings_;
+    std::vector<std::function<void()>> listeners_;
+};
+
+class Button : public Component {
+public:
+    FURROW_COMPONENT(Button)
+    Button() = default;
+    explicit Button(std::string caption) : label(std::move(caption)) {}
+
+    std::string label;  // what the front ends print on it
+    char hotkey = 0;    // the terminal's key for it; 0: the front end picks one
+    bool interactable = true;
+    UiEvent on_click;
+    // Pointer held down and released, for buttons that act while held (the wheelie button).
+    UiEvent on_press;
+    UiEvent on_release;
+
+    // A click reaches the button only while its object is active in the hierarchy and it is
+    // interactable; returns whether it did.
+    bool click();
+    bool press();
+    bool release();
+    bool clickable() const;
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
+// A full-screen panel (completed, failed, loading, alerts): while active, the front ends show it
+// over the game with the labels and buttons beneath it, and only its buttons take clicks there.
+class Panel : public Component {
+public:
+    FURROW_COMPONENT(Panel)
+    Panel() = default;
+    explicit Panel(std::string heading) : title(std::move(heading)) {}
+    std::string title;
+};
+
+// A layout rectangle: position of a UI element relative to its anchor, in canvas units.
+class RectTransform : public Component {
+public:
+    FURROW_COMPONENT(RectTransform)
+    Vec2 anchored_position;
+    Vec2 size{100, 30};
+};
+
+// An image; a filled image shows `fill_amount` (0..1) of itself, as a progress bar does.
+class Image : public Component {
+public:
+    FURROW_COMPONENT(Image)
+    bool filled = false;
+    float fill_amount = 1.0f;
+    std::string sprite;
+};
+
+class Slider : public Component {
+public:
+    FURROW_COMPONENT(Slider)
+    float min_value = 0;
+    float max_value = 1;
+    float value = 0;
+    void set_value(float v);
+    float normalized() const;
+};
+
+}  // namespace furrow::engine

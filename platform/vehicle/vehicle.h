@@ -1,0 +1,76 @@
+#pragma once
+// The vehicle package: tractors and the harvester driven from the input layer with simple arcade
+// handling, and the walking controller of the farmer on foot.
+
+#include "platform/engine/engine.h"
+
+namespace furrow::engine {
+
+class Body;
+
+// How the phone's on-screen driving controls look.
+enum class ControlMode { touch_buttons, steering_wheel };
+
+class VehicleController;
+
+// Package-wide settings: the mobile control mode and the current vehicle (the first vehicle
+// controller created since the scene loaded).
+class VehicleSettings : public EngineSystem {
+public:
+    ControlMode control_mode = ControlMode::touch_buttons;
+    Ref<VehicleController> current_vehicle;
+};
+
+class VehicleController : public Component {
+public:
+    FURROW_COMPONENT(VehicleController)
+
+    float max_engine_torque = 300.0f;  // newton metres; more torque, harder acceleration
+    float max_speed = 50.0f;           // km/h
+    float max_steer_angle = 35.0f;     // degrees at the front wheels
+    float wheelbase = 3.0f;            // metres
+    // The centre-of-mass point; a point set far back lifts the front under throttle (a wheelie).
+    Ref<Object> centre_of_mass;
+
+    void start_engine();
+    void kill_engine();
+    bool engine_running() const { return engine_running_; }
+    float speed_kmh() const;
+    bool wheelie() const;
+
+    // The first vehicle controller created in the current scene, or null.
+    static VehicleController* current(Engine& engine);
+
+    void on_create() override;
+    void on_physics_step() override;
+
+private:
+    bool engine_running_ = false;
+    float throttle_ = 0;
+};
+
+// Moves the farmer from the input layer while active: world-relative (up on the map is north),
+// turning to face where he walks. Uses the object's body when it has one.
+class WalkingController : public Component {
+public:
+    FURROW_COMPONENT(WalkingController)
+    float walk_speed = 4.0f;    // metres per second
+    float turn_speed = 540.0f;  // degrees per second
+
+    void on_physics_step() override;
+    void on_disable() override;
+};
+
+// Keeps a camera on whatever the player controls: the vehicle being driven, else the farmer.
+class FollowPlayer : public Component {
+public:
+    FURROW_COMPONENT(FollowPlayer)
+    void on_late_update() override;
+};
+
+// The body the player controls now: an active walking controller's object, else the object of an
+// enabled vehicle controller whose engine runs, else of any enabled vehicle controller; null
+// while neither (during a boarding shot or a cutscene).
+Object* player_body(Engine& engine);
+
+}  // namespace furrow::engine
