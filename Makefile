@@ -30,7 +30,8 @@ play: build
 	$(FURROW) play
 
 bench: build
-	cmake --build --preset $(PRESET) --target benchmarks && build/$(PRESET)/bench/furrow_bench
+	cmake --build --preset $(PRESET) --target benchmarks
+	@for b in build/$(PRESET)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf build

@@ -12,11 +12,6 @@ Log& Component::log() const { return object_->engine().log(); }
 
 void Component::set_enabled(bool enabled) { engine().set_enabled(*this, enabled); }
 
-Component::InvokeSlot* Component::invoke_slot(std::size_t index) {
-    if (!invoke_slots_) invoke_slots_ = std::make_unique<InvokeSlot[]>(handlers_->size());
-    return &invoke_slots_[index];
-}
-
 bool Component::call(std::string_view handler, int argument) { return call_handler(handler, &argument); }
 
 bool Component::call_handler(std::string_view handler, const int* argument) {

@@ -94,12 +94,6 @@ private:
     friend class RoutineScheduler;
     friend class DelayedCalls;
 
-    struct InvokeSlot {
-        std::uint32_t epoch = 0;
-        std::uint32_t pending = 0;
-    };
-    InvokeSlot* invoke_slot(std::size_t index);
-
     Object* object_ = nullptr;
     const HandlerTable* handlers_ = &empty_handler_table();
     Handle handle_;
@@ -113,7 +107,11 @@ private:
     bool start_queued_ = false;
     std::uint32_t hook_slot_[kHookCount] = {0, 0, 0};
     std::uint32_t routine_count_ = 0;
-    std::unique_ptr<InvokeSlot[]> invoke_slots_;
+    // Scheduler slot of the routine started last, so that ending a component with one routine
+    // does not walk every routine.
+    std::uint32_t routine_hint_ = 0;
+    // Delayed calls queued for this component and not yet fired or cancelled.
+    std::uint32_t pending_invokes_ = 0;
 };
 
 namespace detail {

@@ -10,31 +10,40 @@
 namespace furrow::engine {
 
 void DelayedCalls::schedule(Component& target, std::size_t handler_index, double seconds) {
-    Component::InvokeSlot* slot = target.invoke_slot(handler_index);
-    ++slot->pending;
+    ++target.pending_invokes_;
     const Entry entry{clock_.scaled_now + std::max(seconds, 0.0), clock_.frame + 1, target.handle(),
-                      slot->epoch, static_cast<std::uint32_t>(handler_index)};
+                      static_cast<std::uint32_t>(handler_index), target.handlers().entries()[handler_index].call};
     // Calls with equal due times run in the order they were scheduled.
     auto pos = std::upper_bound(timeline_.begin() + static_cast<std::ptrdiff_t>(head_), timeline_.end(),
                                 entry.due, [](double due, const Entry& e) { return due < e.due; });
     timeline_.insert(pos, entry);
 }
 
+template <class Match>
+void DelayedCalls::cancel_where(Component& target, Match&& match) {
+    if (target.pending_invokes_ == 0) return;
+    for (std::size_t i = head_; i < timeline_.size(); ++i) {
+        Entry& e = timeline_[i];
+        if (e.target == target.handle() && match(e)) {
+            e.target = {};
+            --target.pending_invokes_;
+        }
+    }
+}
+
 void DelayedCalls::cancel(Component& target, std::size_t handler_index) {
-    if (!target.invoke_slots_ || handler_index >= target.handlers().size()) return;
-    auto& slot = target.invoke_slots_[handler_index];
-    ++slot.epoch;
-    slot.pending = 0;
+    cancel_where(target, [&](const Entry& e) { return e.handler == handler_index; });
 }
 
 void DelayedCalls::cancel_all(Component& target) {
-    if (!target.invoke_slots_) return;
-    for (std::size_t i = 0; i < target.handlers().size(); ++i) cancel(target, i);
+    cancel_where(target, [](const Entry&) { return true; });
 }
 
 bool DelayedCalls::pending(const Component& target, std::size_t handler_index) const {
-    return target.invoke_slots_ && handler_index < target.handlers().size() &&
-           target.invoke_slots_[handler_index].pending > 0;
+    if (target.pending_invokes_ == 0) return false;
+    for (std::size_t i = head_; i < timeline_.size(); ++i)
+        if (timeline_[i].target == target.handle() && timeline_[i].handler == handler_index) return true;
+    return false;
 }
 
 void DelayedCalls::fire_due() {
@@ -46,13 +55,11 @@ void DelayedCalls::fire_due() {
         ++head_;
         auto* target = static_cast<Component*>(HandleTable::resolve(e.target));
         if (!target) continue;
-        auto& slot = target->invoke_slots_[e.handler];
-        if (slot.epoch != e.epoch) continue;
-        --slot.pending;
-        const HandlerEntry& handler = target->handlers_->entries()[e.handler];
+        --target->pending_invokes_;
         try {
-            handler.call(*target, 0);
+            e.call(*target, 0);
         } catch (const std::exception& ex) {
+            const HandlerEntry& handler = target->handlers().entries()[e.handler];
             log_.error(std::string(target->type_name()) + "." + std::string(handler.name) + ": " + ex.what());
         }
     }

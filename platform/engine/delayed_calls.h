@@ -2,9 +2,9 @@
 // Delayed calls by name: a component's handler, run after seconds of scaled time.
 //
 // Calls sit in one list sorted by due time, so a frame looks only at the front and a thousand
-// calls not yet due cost nothing. Each (component, handler) pair keeps an epoch and a pending
-// count on the component itself: cancelling by name bumps the epoch, which is a lookup and
-// leaves the stale entries to be dropped when they come due.
+// calls not yet due cost nothing. Firing is the hot path and touches only the entry and its
+// component; cancelling and asking whether a call is pending walk the queued entries, which
+// the game does a few times per level over a handful of calls.
 
 #include <cstdint>
 #include <vector>
@@ -31,12 +31,17 @@ public:
     std::size_t queued() const { return timeline_.size() - head_; }
 
 private:
+    struct Entry;
+    template <class Match>
+    void cancel_where(Component& target, Match&& match);
+
     struct Entry {
         double due;
         std::uint64_t not_before_frame;
-        Handle target;
-        std::uint32_t epoch;
+        Handle target;  // null once cancelled
         std::uint32_t handler;
+        // Copied from the handler table so that firing does not walk back to it.
+        void (*call)(Component& self, int argument);
     };
 
     const FrameClock& clock_;

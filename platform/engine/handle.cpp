@@ -25,6 +25,8 @@ Handle HandleTable::acquire(void* target) {
     } else {
         index = static_cast<std::uint32_t>(s.size());
         s.emplace_back();
+        data_ = s.data();
+        size_ = static_cast<std::uint32_t>(s.size());
     }
     s[index].target = target;
     return {index, s[index].generation};

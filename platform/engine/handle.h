@@ -26,10 +26,10 @@ public:
     static Handle acquire(void* target);
     static void release(Handle h);
 
+    // Hot: every reference read comes here, so it is a bounds check and two loads, no call.
     static void* resolve(Handle h) {
-        const auto& s = slots();
-        if (h.index >= s.size()) return nullptr;
-        const Slot& slot = s[h.index];
+        if (h.index >= size_) return nullptr;
+        const Slot& slot = data_[h.index];
         return slot.generation == h.generation ? slot.target : nullptr;
     }
 
@@ -41,6 +41,10 @@ private:
     };
     static std::vector<Slot>& slots();
     static std::uint32_t& free_head();
+    // Mirror of slots(), constant-initialised so that resolving before any acquire is safe in
+    // every static initialiser.
+    static inline const Slot* data_ = nullptr;
+    static inline std::uint32_t size_ = 0;
 };
 
 // Thrown when code follows a reference whose target is gone or was never wired. The engine

@@ -21,15 +21,17 @@ RoutineId RoutineScheduler::start(Component* owner, std::string_view name, Routi
     } else {
         index = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
+        names_.emplace_back();
     }
     Entry& e = entries_[index];
     e.handle = handle;
     e.owner = owner;
-    e.name.assign(name);
+    names_[index].assign(name);
     e.state = RoutineState::running;
     handle.promise().clock = &clock_;
     ++running_;
     count_owner(owner, +1);
+    if (owner) owner->routine_hint_ = index;
     const RoutineId id{index, e.generation};
     step(index);
     return id;
@@ -39,11 +41,10 @@ bool RoutineScheduler::due(const Entry& e) const {
     using Wait = Routine::promise_type::Wait;
     // Nothing resumes in the frame of its previous step, however short its wait.
     if (e.last_step_frame >= clock_.frame) return false;
-    const auto& p = e.handle.promise();
-    switch (p.wait) {
+    switch (e.wait) {
         case Wait::frame: return true;
-        case Wait::scaled: return clock_.scaled_now + kTimeSlack >= p.until;
-        case Wait::unscaled: return clock_.unscaled_now + kTimeSlack >= p.until;
+        case Wait::scaled: return clock_.scaled_now + kTimeSlack >= e.until;
+        case Wait::unscaled: return clock_.unscaled_now + kTimeSlack >= e.until;
     }
     return true;
 }
@@ -56,6 +57,8 @@ void RoutineScheduler::step(std::uint32_t index) {
     Entry& e = entries_[index];
     e.executing = false;
     e.last_step_frame = clock_.frame;
+    e.wait = handle.promise().wait;
+    e.until = handle.promise().until;
     if (e.state == RoutineState::stopped) {
         end(index, RoutineState::stopped);
     } else if (handle.done()) {
@@ -63,9 +66,9 @@ void RoutineScheduler::step(std::uint32_t index) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& ex) {
-                log_.error("Routine " + e.name + " ended by an error: " + ex.what());
+                log_.error("Routine " + names_[index] + " ended by an error: " + ex.what());
             } catch (...) {
-                log_.error("Routine " + e.name + " ended by an unknown error");
+                log_.error("Routine " + names_[index] + " ended by an unknown error");
             }
         }
         end(index, RoutineState::finished);
@@ -80,7 +83,7 @@ void RoutineScheduler::end(std::uint32_t index, RoutineState final_state) {
     e.state = final_state;
     count_owner(e.owner, -1);
     e.owner = nullptr;
-    e.name.clear();
+    names_[index].clear();
     if (++e.generation == 0) e.generation = 1;
     --running_;
     free_.push_back(index);
@@ -102,13 +105,20 @@ void RoutineScheduler::stop_named(const Component& owner, std::string_view name)
     if (owner.routine_count_ == 0) return;
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (e.owner == &owner && e.state == RoutineState::running && e.name == name)
+        if (e.owner == &owner && e.state == RoutineState::running && names_[i] == name)
             stop({i, e.generation});
     }
 }
 
 void RoutineScheduler::stop_owned_by(const Component& owner) {
     if (owner.routine_count_ == 0) return;
+    if (owner.routine_count_ == 1 && owner.routine_hint_ < entries_.size()) {
+        const Entry& e = entries_[owner.routine_hint_];
+        if (e.owner == &owner && e.state == RoutineState::running) {
+            stop({owner.routine_hint_, e.generation});
+            return;
+        }
+    }
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (e.owner == &owner && e.state == RoutineState::running) stop({i, e.generation});

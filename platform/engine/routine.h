@@ -135,13 +135,16 @@ public:
     std::size_t running_count() const { return running_; }
 
 private:
+    // Hot fields only: the frame walk reads every entry, so the wait is copied out of the
+    // coroutine frame after each step and names live in a parallel list.
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;
-        std::string name;
-        RoutineState state = RoutineState::finished;
         std::uint64_t last_step_frame = 0;
+        double until = 0;
         std::uint32_t generation = 1;
+        RoutineState state = RoutineState::finished;
+        Routine::promise_type::Wait wait = Routine::promise_type::Wait::frame;
         bool executing = false;
     };
 
@@ -153,6 +156,7 @@ private:
     const FrameClock& clock_;
     Log& log_;
     std::vector<Entry> entries_;
+    std::vector<std::string> names_;
     std::vector<std::uint32_t> free_;
     std::size_t running_ = 0;
 };

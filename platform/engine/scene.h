@@ -3,6 +3,7 @@
 // (in scenes/) that builds the scene's objects.
 
 #include <functional>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,20 +22,29 @@ struct SceneInfo {
 
 class BuildList {
 public:
-    // Returns the new scene's build index.
+    // Appends at the next free index; returns the new scene's build index.
     int add(std::string name, SceneBuilder build);
+    // Puts a scene at a fixed build index; indices below it may stay empty (a build that leaves out
+    // a scene keeps the others' indices). Replaces what was there.
+    void add_at(int index, std::string name, SceneBuilder build);
 
+    // One past the highest build index in use.
     int size() const { return static_cast<int>(scenes_.size()); }
     std::optional<int> index_of(std::string_view name) const;
-    const std::string& name_of(int index) const { return scenes_.at(static_cast<std::size_t>(index)).name; }
-    const SceneBuilder& builder(int index) const { return scenes_.at(static_cast<std::size_t>(index)).build; }
-    bool contains(int index) const { return index >= 0 && index < size(); }
+    const std::string& name_of(int index) const { return entry(index).name; }
+    const SceneBuilder& builder(int index) const { return entry(index).build; }
+    bool contains(int index) const {
+        return index >= 0 && index < size() && scenes_[static_cast<std::size_t>(index)].build != nullptr;
+    }
+    // The build indices that hold a scene, in order.
+    std::vector<int> indices() const;
 
 private:
     struct Entry {
         std::string name;
         SceneBuilder build;
     };
+    const Entry& entry(int index) const;
     std::vector<Entry> scenes_;
 };
 

@@ -46,6 +46,11 @@ class TriggerVolume : public Component {
 public:
     FURROW_COMPONENT(TriggerVolume)
     TriggerVolume() = default;
+    // For add_component: obj.add_component<TriggerVolume>(Vec3{2, 1, 4}) is a box,
+    // obj.add_component<TriggerVolume>(1.5f) a sphere.
+    explicit TriggerVolume(Vec3 box_size, Vec3 centre = {}) : size(box_size), centre(centre) {}
+    explicit TriggerVolume(float sphere_radius, Vec3 centre = {})
+        : shape(VolumeShape::sphere), radius(sphere_radius), centre(centre) {}
     static TriggerVolume box(Vec3 size, Vec3 centre = {});
     static TriggerVolume sphere(float radius, Vec3 centre = {});
 

@@ -19,6 +19,8 @@ class VehicleSettings : public EngineSystem {
 public:
     ControlMode control_mode = ControlMode::touch_buttons;
     Ref<VehicleController> current_vehicle;
+
+    void scene_unloading() override { current_vehicle.reset(); }
 };
 
 class VehicleController : public Component {
@@ -35,18 +37,31 @@ public:
     void start_engine();
     void kill_engine();
     bool engine_running() const { return engine_running_; }
+    // Signed along the vehicle's heading: negative while reversing.
     float speed_kmh() const;
+    // The centre of mass sits behind the rear axle (half the wheelbase back from the object's
+    // origin) while the throttle is gaining forward speed.
     bool wheelie() const;
+
+    // Forward acceleration at full throttle, metres per second squared: torque over a fixed
+    // effective mass times wheel radius, so the default 300 N m gives 3 m/s^2.
+    float acceleration() const { return max_engine_torque / 100.0f; }
+    static constexpr float kBrakeDeceleration = 8.0f;    // m/s^2, brake held or throttle against motion
+    static constexpr float kRollingDeceleration = 1.5f;  // m/s^2, no throttle
+    static constexpr float kReverseFraction = 1.0f / 3.0f;  // of max_speed
 
     // The first vehicle controller created in the current scene, or null.
     static VehicleController* current(Engine& engine);
 
     void on_create() override;
+    void on_disable() override;
     void on_physics_step() override;
 
 private:
     bool engine_running_ = false;
     float throttle_ = 0;
+    float speed_ = 0;  // m/s along the heading
+    bool gaining_ = false;
 };
 
 // Moves the farmer from the input layer while active: world-relative (up on the map is north),

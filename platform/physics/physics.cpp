@@ -1,0 +1,479 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace furrow::engine {
+
+namespace {
+
+constexpr std::uint32_t kNoSlot = 0;  // index_ holds slot + 1, so 0 means "not registered"
+// A static volume spanning more cells than this is kept in a short list every query scans,
+// instead of filling thousands of cells (a whole field as one zone).
+constexpr long kMaxCellsPerVolume = 1024;
+
+PhysicsWorld* world_of(const Component& c) { return c.engine().find_system<PhysicsWorld>(); }
+
+// The nearest live body at or above the object.
+Body* body_above(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        for (const auto& c : p->components())
+            if (auto* b = dynamic_cast<Body*>(c.get()); b && b->is_active_and_enabled()) return b;
+    return nullptr;
+}
+
+struct Aabb {
+    float min_x, min_y, min_z, max_x, max_y, max_z;
+};
+
+// A volume placed in the world: shape, centre, heading and half extents.
+struct Placed {
+    VolumeShape shape;
+    Vec3 centre;
+    Vec3 half;  // box
+    float radius;
+    float cos_yaw, sin_yaw;
+};
+
+Placed place(const TriggerVolume& v) {
+    const Object& o = v.object();
+    const float yaw = o.yaw();
+    const float r = radians(yaw);
+    return {v.shape, o.to_world(v.centre), v.size * 0.5f, v.radius, std::cos(r), std::sin(r)};
+}
+
+Aabb bounds_of(const Placed& p) {
+    float ex, ey, ez;
+    if (p.shape == VolumeShape::sphere) {
+        ex = ey = ez = p.radius;
+    } else {
+        const float c = std::fabs(p.cos_yaw), s = std::fabs(p.sin_yaw);
+        ex = c * p.half.x + s * p.half.z;
+        ey = p.half.y;
+        ez = s * p.half.x + c * p.half.z;
+    }
+    return {p.centre.x - ex, p.centre.y - ey, p.centre.z - ez, p.centre.x + ex, p.centre.y + ey, p.centre.z + ez};
+}
+
+bool aabbs_meet(const Aabb& a, const Aabb& b) {
+    return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y &&
+           a.min_z <= b.max_z && b.min_z <= a.max_z;
+}
+
+// World offset into a box's frame (inverse of rotate_yaw).
+Vec3 into_box(const Placed& box, Vec3 world) {
+    const Vec3 d = world - box.centre;
+    return {d.x * box.cos_yaw - d.z * box.sin_yaw, d.y, d.x * box.sin_yaw + d.z * box.cos_yaw};
+}
+
+bool box_sphere(const Placed& box, const Placed& sphere) {
+    const Vec3 p = into_box(box, sphere.centre);
+    const float dx = p.x - std::clamp(p.x, -box.half.x, box.half.x);
+    const float dy = p.y - std::clamp(p.y, -box.half.y, box.half.y);
+    const float dz = p.z - std::clamp(p.z, -box.half.z, box.half.z);
+    return dx * dx + dy * dy + dz * dz <= sphere.radius * sphere.radius;
+}
+
+// Boxes turn only about the vertical, so separating axes are the four ground-plane edge normals
+// plus the vertical.
+bool box_box(const Placed& a, const Placed& b) {
+    const Vec3 d = b.centre - a.centre;
+    if (std::fabs(d.y) > a.half.y + b.half.y) return false;
+    // Local right and forward of each box on the ground plane (rotate_yaw of +x and +z).
+    const float ax[2][2] = {{a.cos_yaw, -a.sin_yaw}, {a.sin_yaw, a.cos_yaw}};
+    const float bx[2][2] = {{b.cos_yaw, -b.sin_yaw}, {b.sin_yaw, b.cos_yaw}};
+    const float ah[2] = {a.half.x, a.half.z}, bh[2] = {b.half.x, b.half.z};
+    auto separated = [&](const float axis[2]) {
+        auto project = [&](const float (&frame)[2][2], const float (&half)[2]) {
+            return half[0] * std::fabs(frame[0][0] * axis[0] + frame[0][1] * axis[1]) +
+                   half[1] * std::fabs(frame[1][0] * axis[0] + frame[1][1] * axis[1]);
+        };
+        const float dist = std::fabs(d.x * axis[0] + d.z * axis[1]);
+        return dist > project(ax, ah) + project(bx, bh);
+    };
+    for (int i = 0; i < 2; ++i)
+        if (separated(ax[i]) || separated(bx[i])) return false;
+    return true;
+}
+
+bool shapes_meet(const Placed& a, const Placed& b) {
+    if (a.shape == VolumeShape::sphere && b.shape == VolumeShape::sphere) {
+        const Vec3 d = a.centre - b.centre;
+        const float r = a.radius + b.radius;
+        return d.x * d.x + d.y * d.y + d.z * d.z <= r * r;
+    }
+    if (a.shape == VolumeShape::box && b.shape == VolumeShape::box) return box_box(a, b);
+    return a.shape == VolumeShape::box ? box_sphere(a, b) : box_sphere(b, a);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- components
+
+FURROW_NO_HANDLERS(Body)
+FURROW_NO_HANDLERS(TriggerVolume)
+
+void Body::on_enable() {
+    if (auto* w = world_of(*this)) w->add(*this);
+}
+
+void Body::on_disable() {
+    if (auto* w = world_of(*this)) w->remove(*this);
+}
+
+TriggerVolume TriggerVolume::box(Vec3 size, Vec3 centre) { return TriggerVolume(size, centre); }
+
+TriggerVolume TriggerVolume::sphere(float radius, Vec3 centre) { return TriggerVolume(radius, centre); }
+
+Body* TriggerVolume::body() const { return body_above(object()); }
+
+void TriggerVolume::on_enable() {
+    if (auto* w = world_of(*this)) w->add(*this);
+}
+
+void TriggerVolume::on_disable() {
+    if (auto* w = world_of(*this)) w->remove(*this);
+}
+
+// ---------------------------------------------------------------- the world
+
+struct PhysicsWorld::Impl {
+    // One registration of a volume. A slot outlives its volume's removal by one step, so the
+    // leave of its contacts can still name its objects.
+    struct Slot {
+        TriggerVolume* volume = nullptr;  // null once removed
+        Handle object, body_object;       // body_object: null for a static volume
+        Placed placed{};
+        Aabb box{};
+        int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cells held (static only)
+        bool in_grid = false, oversized = false;
+        std::uint32_t stamp = 0;
+    };
+    struct Pair {
+        std::uint32_t a, b;  // slots, a < b
+        friend bool operator==(Pair, Pair) = default;
+        friend bool operator<(Pair x, Pair y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
+    };
+    struct Event {
+        Handle a, a_body, b, b_body;
+        bool entered;
+    };
+
+    float cell;
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> free_slots, dying, freeing;
+    std::vector<Body*> bodies;
+    std::vector<std::uint32_t> moving;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
+    std::vector<std::uint32_t> oversized;
+    std::vector<Pair> previous, current;
+    std::vector<Event> events;
+    std::vector<Handle> moved;
+    std::uint32_t stamp = 0;
+    bool reclassify_all = false;
+    bool bounded = false;
+    Vec3 lo, hi;
+
+    explicit Impl(float cell_size) : cell(cell_size > 0 ? cell_size : 4.0f) {}
+
+    static std::uint64_t key(int x, int z) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+    }
+    int cell_of(float v) const { return static_cast<int>(std::floor(v / cell)); }
+
+    void unbin(std::uint32_t s) {
+        Slot& slot = slots[s];
+        if (slot.oversized) std::erase(oversized, s);
+        if (slot.in_grid)
+            for (int x = slot.cx0; x <= slot.cx1; ++x)
+                for (int z = slot.cz0; z <= slot.cz1; ++z)
+                    if (auto it = grid.find(key(x, z)); it != grid.end()) std::erase(it->second, s);
+        slot.in_grid = slot.oversized = false;
+    }
+
+    void bin(std::uint32_t s) {
+        Slot& slot = slots[s];
+        const int x0 = cell_of(slot.box.min_x), x1 = cell_of(slot.box.max_x);
+        const int z0 = cell_of(slot.box.min_z), z1 = cell_of(slot.box.max_z);
+        if (static_cast<long>(x1 - x0 + 1) * static_cast<long>(z1 - z0 + 1) > kMaxCellsPerVolume) {
+            slot.oversized = true;
+            oversized.push_back(s);
+            return;
+        }
+        slot.cx0 = x0, slot.cx1 = x1, slot.cz0 = z0, slot.cz1 = z1;
+        slot.in_grid = true;
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z) grid[key(x, z)].push_back(s);
+    }
+
+    void refresh_shape(Slot& slot) {
+        slot.placed = place(*slot.volume);
+        slot.box = bounds_of(slot.placed);
+    }
+
+    // Decides static or moving anew and, for a static volume, puts it where it now is.
+    void classify(std::uint32_t s) {
+        Slot& slot = slots[s];
+        Body* body = body_above(slot.volume->object());
+        const Handle body_object = body ? body->object().handle() : Handle{};
+        const bool was_moving = static_cast<bool>(slot.body_object);
+        if (was_moving && body_object == slot.body_object) return;  // shapes refresh every step
+        slot.body_object = body_object;
+        if (was_moving) std::erase(moving, s);
+        unbin(s);
+        refresh_shape(slot);
+        if (body)
+            moving.push_back(s);
+        else
+            bin(s);
+    }
+
+    void classify_subtree(const Object& o) {
+        for (const auto& c : o.components())
+            if (auto* v = dynamic_cast<TriggerVolume*>(c.get()); v && v->index_ != kNoSlot) classify(v->index_ - 1);
+        for (const Object* child : o.children()) classify_subtree(*child);
+    }
+
+    bool same_mover(const Slot& x, const Slot& y) const {
+        return x.object == y.object || (x.body_object && x.body_object == y.body_object);
+    }
+
+    void pair(std::uint32_t x, std::uint32_t y) { current.push_back(x < y ? Pair{x, y} : Pair{y, x}); }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine, float cell_size) : engine_(engine), impl_(new Impl(cell_size)) {
+    engine_.track_moves(true);
+}
+
+PhysicsWorld::~PhysicsWorld() { delete impl_; }
+
+void PhysicsWorld::set_bounds(Vec3 min, Vec3 max) {
+    impl_->bounded = true;
+    impl_->lo = min;
+    impl_->hi = max;
+}
+
+// Bounds belong to the farm of one scene.
+void PhysicsWorld::scene_unloading() { impl_->bounded = false; }
+
+void PhysicsWorld::add(Body& body) {
+    if (body.index_ != kNoSlot) return;
+    impl_->bodies.push_back(&body);
+    body.index_ = static_cast<std::uint32_t>(impl_->bodies.size());
+    impl_->reclassify_all = true;
+}
+
+void PhysicsWorld::remove(Body& body) {
+    if (body.index_ == kNoSlot) return;
+    auto& list = impl_->bodies;
+    const std::uint32_t i = body.index_ - 1;
+    list[i] = list.back();
+    list[i]->index_ = i + 1;
+    list.pop_back();
+    body.index_ = kNoSlot;
+    impl_->reclassify_all = true;
+}
+
+void PhysicsWorld::add(TriggerVolume& volume) {
+    if (volume.index_ != kNoSlot) return;
+    Impl& m = *impl_;
+    std::uint32_t s;
+    if (!m.free_slots.empty()) {
+        s = m.free_slots.back();
+        m.free_slots.pop_back();
+    } else {
+        s = static_cast<std::uint32_t>(m.slots.size());
+        m.slots.emplace_back();
+    }
+    m.slots[s] = Impl::Slot{};
+    m.slots[s].volume = &volume;
+    m.slots[s].object = volume.object().handle();
+    volume.index_ = s + 1;
+    m.classify(s);
+}
+
+void PhysicsWorld::remove(TriggerVolume& volume) {
+    if (volume.index_ == kNoSlot) return;
+    Impl& m = *impl_;
+    const std::uint32_t s = volume.index_ - 1;
+    volume.index_ = kNoSlot;
+    Impl::Slot& slot = m.slots[s];
+    if (slot.body_object) std::erase(m.moving, s);
+    m.unbin(s);
+    slot.volume = nullptr;
+    m.dying.push_back(s);
+}
+
+void PhysicsWorld::physics_step(double dt) {
+    Impl& m = *impl_;
+    const float fdt = static_cast<float>(dt);
+    ++stats_.steps;
+    stats_.narrow_tests = 0;
+    // Slots removed before this step are released once this step's diff has seen them go.
+    std::swap(m.freeing, m.dying);
+
+    // Bodies move.
+    for (Body* b : m.bodies) {
+        if (b->kinematic) continue;
+        const float keep = std::max(0.0f, 1.0f - b->linear_damping * fdt);
+        b->velocity = b->velocity * keep;
+        if (b->velocity == Vec3{} && b->yaw_rate == 0) continue;
+        Object& o = b->object();
+        Vec3 p = o.position() + b->velocity * fdt;
+        if (m.bounded) {
+            auto clamp_axis = [](float& pos, float& vel, float lo, float hi) {
+                if (pos < lo) {
+                    pos = lo;
+                    vel = std::max(vel, 0.0f);
+                } else if (pos > hi) {
+                    pos = hi;
+                    vel = std::min(vel, 0.0f);
+                }
+            };
+            clamp_axis(p.x, b->velocity.x, m.lo.x, m.hi.x);
+            clamp_axis(p.z, b->velocity.z, m.lo.z, m.hi.z);
+        }
+        if (b->yaw_rate != 0)
+            o.set_position_and_yaw(p, o.yaw() + b->yaw_rate * fdt);
+        else
+            o.set_position(p);
+    }
+
+    // Static volumes moved by code go to their new cells; hierarchy changes may reclassify.
+    if (m.reclassify_all) {
+        m.reclassify_all = false;
+        for (std::uint32_t s = 0; s < m.slots.size(); ++s)
+            if (m.slots[s].volume) m.classify(s);
+        engine_.take_moved(m.moved);
+    } else {
+        engine_.take_moved(m.moved);
+        for (Handle h : m.moved)
+            if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) m.classify_subtree(*o);
+    }
+    for (std::uint32_t s : m.moving) m.refresh_shape(m.slots[s]);
+
+    // Overlaps of this step.
+    m.current.clear();
+    auto test = [&](std::uint32_t x, std::uint32_t y) {
+        const Impl::Slot& a = m.slots[x];
+        const Impl::Slot& b = m.slots[y];
+        if (m.same_mover(a, b)) return;
+        ++stats_.narrow_tests;
+        if (aabbs_meet(a.box, b.box) && shapes_meet(a.placed, b.placed)) m.pair(x, y);
+    };
+    if (brute_force_) {
+        for (std::size_t i = 0; i < m.moving.size(); ++i) {
+            const std::uint32_t x = m.moving[i];
+            for (std::uint32_t y = 0; y < m.slots.size(); ++y) {
+                const Impl::Slot& b = m.slots[y];
+                if (!b.volume || y == x || (b.body_object && y < x)) continue;
+                test(x, y);
+            }
+        }
+    } else {
+        // Moving against moving: sweep along x.
+        std::sort(m.moving.begin(), m.moving.end(), [&](std::uint32_t x, std::uint32_t y) {
+            const float ax = m.slots[x].box.min_x, bx = m.slots[y].box.min_x;
+            return ax != bx ? ax < bx : x < y;
+        });
+        for (std::size_t i = 0; i < m.moving.size(); ++i) {
+            const Impl::Slot& a = m.slots[m.moving[i]];
+            for (std::size_t j = i + 1; j < m.moving.size(); ++j) {
+                if (m.slots[m.moving[j]].box.min_x > a.box.max_x) break;
+                test(m.moving[i], m.moving[j]);
+            }
+        }
+        // Moving against static: the grid cells each moving volume covers.
+        for (std::uint32_t x : m.moving) {
+            const Impl::Slot& a = m.slots[x];
+            const std::uint32_t stamp = ++m.stamp;
+            auto visit = [&](std::uint32_t y) {
+                if (m.slots[y].stamp == stamp) return;
+                m.slots[y].stamp = stamp;
+                test(x, y);
+            };
+            for (std::uint32_t y : m.oversized) visit(y);
+            const int x0 = m.cell_of(a.box.min_x), x1 = m.cell_of(a.box.max_x);
+            const int z0 = m.cell_of(a.box.min_z), z1 = m.cell_of(a.box.max_z);
+            for (int cx = x0; cx <= x1; ++cx)
+                for (int cz = z0; cz <= z1; ++cz)
+                    if (auto it = m.grid.find(Impl::key(cx, cz)); it != m.grid.end())
+                        for (std::uint32_t y : it->second) visit(y);
+        }
+    }
+    std::sort(m.current.begin(), m.current.end());
+    stats_.overlaps = m.current.size();
+
+    // Enter and leave: the difference of two sorted sets, in pair order.
+    m.events.clear();
+    auto note = [&](Impl::Pair p, bool entered) {
+        const Impl::Slot& a = m.slots[p.a];
+        const Impl::Slot& b = m.slots[p.b];
+        m.events.push_back({a.object, a.body_object, b.object, b.body_object, entered});
+    };
+    std::size_t i = 0, j = 0;
+    while (i < m.previous.size() || j < m.current.size()) {
+        if (j == m.current.size() || (i < m.previous.size() && m.previous[i] < m.current[j])) {
+            note(m.previous[i++], false);
+        } else if (i == m.previous.size() || m.current[j] < m.previous[i]) {
+            note(m.current[j++], true);
+        } else {
+            ++i, ++j;
+        }
+    }
+    std::swap(m.previous, m.current);
+    for (std::uint32_t s : m.freeing) m.free_slots.push_back(s);
+    m.freeing.clear();
+
+    // Callbacks may add, remove or move anything; events hold only handles.
+    auto resolve = [](Handle h) { return static_cast<Object*>(HandleTable::resolve(h)); };
+    for (std::size_t e = 0; e < m.events.size(); ++e) {
+        const Impl::Event ev = m.events[e];
+        Object* a = resolve(ev.a);
+        Object* b = resolve(ev.b);
+        if (!a || !b) continue;
+        engine_.dispatch_contact(*a, *b, ev.entered);
+        if (ev.a_body && ev.a_body != ev.a)
+            if (Object* ab = resolve(ev.a_body)) engine_.dispatch_contact(*ab, *b, ev.entered);
+        if ((a = resolve(ev.a)) == nullptr || (b = resolve(ev.b)) == nullptr) continue;
+        engine_.dispatch_contact(*b, *a, ev.entered);
+        if (ev.b_body && ev.b_body != ev.b)
+            if (Object* bb = resolve(ev.b_body)) engine_.dispatch_contact(*bb, *a, ev.entered);
+    }
+}
+
+bool PhysicsWorld::touching(const Object& a, const Object& b) const {
+    auto gather = [&](const Object& root, std::vector<Placed>& out) {
+        auto visit = [&](const Object& o, auto& self) -> void {
+            for (const auto& c : o.components())
+                if (auto* v = dynamic_cast<TriggerVolume*>(c.get()); v && v->index_ != kNoSlot) out.push_back(place(*v));
+            for (const Object* child : o.children()) self(*child, self);
+        };
+        visit(root, visit);
+    };
+    std::vector<Placed> va, vb;
+    gather(a, va);
+    gather(b, vb);
+    for (const Placed& x : va)
+        for (const Placed& y : vb)
+            if (shapes_meet(x, y)) return true;
+    return false;
+}
+
+std::vector<Object*> PhysicsWorld::overlapping(const TriggerVolume& volume) const {
+    std::vector<Object*> out;
+    if (volume.index_ == kNoSlot) return out;
+    const std::uint32_t s = volume.index_ - 1;
+    for (const Impl::Pair& p : impl_->previous) {
+        if (p.a != s && p.b != s) continue;
+        const Handle other = impl_->slots[p.a == s ? p.b : p.a].object;
+        if (auto* o = static_cast<Object*>(HandleTable::resolve(other))) out.push_back(o);
+    }
+    return out;
+}
+
+}  // namespace furrow::engine
