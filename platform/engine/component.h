@@ -68,7 +68,8 @@ public:
     bool is_active_and_enabled() const { return live_; }
 
     // Runs a public handler by name, as a scene binding would. Returns false (and logs) when the
-    // class has no such handler or it does not take the given argument.
+    // class has no such handler; a handler without an argument ignores `argument`. Callers that
+    // must refuse a mismatch (the runner's `call`) check the handler table first.
     bool call(std::string_view handler, int argument = 0);
     bool call_handler(std::string_view handler, const int* argument);
 

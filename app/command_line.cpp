@@ -1,0 +1,83 @@
+#include "app/command_line.h"
+
+#include <exception>
+#include <iostream>
+
+#include "app/data_dir.h"
+
+namespace furrow::app {
+
+void add_data_option(CLI::App& command, std::optional<std::string>& data) {
+    command
+        .add_option_function<std::string>(
+            "--data", [&data](const std::string& dir) { data = dir; },
+            "Directory of the saved progress (default: $XDG_DATA_HOME/furrow, else ~/.local/share/furrow)")
+        ->type_name("DIR");
+}
+
+void add_game_options(CLI::App& command, CommonOptions& options) {
+    add_data_option(command, options.data);
+    command.add_option("--seed", options.seed, "Seed of every random choice the run makes (default 0)")
+        ->type_name("N");
+    command
+        .add_option_function<std::string>(
+            "--log", [&options](const std::string& file) { options.log_file = file; },
+            "Write the engine log to FILE instead of standard output")
+        ->type_name("FILE");
+    command.add_flag("--offline", options.offline, "Start with the device's network unreachable");
+}
+
+HostSetup host_options(const CommonOptions& common, const BuildListFactory& build_list) {
+    HostSetup setup;
+    DataDirChoice dir = choose_data_dir(common.data);
+    if (!dir.dir) {
+        setup.error = dir.error;
+        return setup;
+    }
+    HostOptions options;
+    options.device.seed = common.seed;
+    options.device.data_dir = std::move(*dir.dir);
+    options.device.network = !common.offline;
+    if (build_list) options.build_list = build_list(options.device);
+    setup.options = std::move(options);
+    return setup;
+}
+
+CommandLine::CommandLine() : app_("Furrow: a farming game, played in a terminal or run headless.", "furrow") {
+    app_.require_subcommand(1);
+}
+
+CLI::App& CommandLine::add_command(const std::string& name, const std::string& description,
+                                   std::function<int(Console&)> action, CLI::App* parent) {
+    CLI::App* command = (parent ? parent : &app_)->add_subcommand(name, description);
+    if (action)
+        command->callback([this, action = std::move(action)] { exit_code_ = action(*console_); });
+    return *command;
+}
+
+int CommandLine::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    Console console{out, err};
+    console_ = &console;
+    exit_code_ = kExitOk;
+    try {
+        app_.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app_.exit(e, out, err);
+        // Help and version are successes; every other parse error is a usage error.
+        return code == 0 ? kExitOk : kExitUsage;
+    } catch (const std::exception& e) {
+        err << "furrow: " << e.what() << '\n';
+        return kExitFailed;
+    }
+    return exit_code_;
+}
+
+int CommandLine::run(int argc, const char* const* argv) { return run(argc, argv, std::cout, std::cerr); }
+
+int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<const char*> argv{"furrow"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return run(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
+}  // namespace furrow::app

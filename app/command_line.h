@@ -1,0 +1,83 @@
+#pragma once
+// The furrow command line: one CLI11 app, a subcommand per front end or tool. A subcommand is one
+// call in main.cpp:
+//
+//     CommandLine cli;
+//     add_prefs_command(cli);
+//     add_run_command(cli);
+//     return cli.run(argc, argv);
+//
+// A command that runs the game takes the common game options with add_game_options() and turns
+// them into GameHost options with host_options().
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/game_host.h"
+
+namespace furrow::app {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // a failed expectation, a damaged file, a failed save
+inline constexpr int kExitUsage = 2;   // a bad command line or script, a missing file
+
+// Where a command prints; the process's streams, or a test's.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct CommonOptions {
+    std::optional<std::string> data;
+    std::uint64_t seed = 0;
+    std::optional<std::string> log_file;
+    bool offline = false;
+};
+
+// --data DIR, for tools that read the saved progress without running the game.
+void add_data_option(CLI::App& command, std::optional<std::string>& data);
+// --data DIR, --seed N, --log FILE, --offline: every command that runs the game.
+void add_game_options(CLI::App& command, CommonOptions& options);
+
+using BuildListFactory = std::function<engine::BuildList(const engine::DeviceProfile&)>;
+
+struct HostSetup {
+    std::optional<HostOptions> options;
+    std::string error;  // set when options is empty: no data directory could be chosen
+};
+
+// Device profile (seed, data directory, network) and build list for a run with these options.
+HostSetup host_options(const CommonOptions& common, const BuildListFactory& build_list);
+
+class CommandLine {
+public:
+    CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    CLI::App& app() { return app_; }
+
+    // A subcommand of `parent` (the top level when null); its action's result is the exit status.
+    CLI::App& add_command(const std::string& name, const std::string& description,
+                          std::function<int(Console&)> action, CLI::App* parent = nullptr);
+
+    // Parses once and runs the chosen command. Help prints to `out` and exits 0; a bad command
+    // line prints to `err` and exits kExitUsage.
+    int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+    int run(int argc, const char* const* argv);
+    // Arguments without the program name, for tests.
+    int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+private:
+    CLI::App app_;
+    Console* console_ = nullptr;
+    int exit_code_ = kExitOk;
+};
+
+}  // namespace furrow::app

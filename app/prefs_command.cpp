@@ -1,0 +1,149 @@
+#include "app/prefs_command.h"
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "app/data_dir.h"
+#include "app/pref_value.h"
+#include "platform/engine/log.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace furrow::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The store's own complaints (a failed save) go to the error stream as the engine would log them.
+class ToolLog {
+public:
+    explicit ToolLog(std::ostream& err) : sink_(err) { log_.add_sink(&sink_); }
+    engine::Log& log() { return log_; }
+
+private:
+    engine::StreamSink sink_;
+    engine::Log log_;
+};
+
+template <class F>
+int with_store(const fs::path& data_dir, Console& console, F&& work) {
+    ToolLog tool(console.err);
+    engine::PrefsOpenResult opened = engine::PrefsStore::open_strict(data_dir, tool.log());
+    if (!opened.store) {
+        console.err << opened.error << '\n';
+        return kExitFailed;
+    }
+    return work(*opened.store);
+}
+
+int save(engine::PrefsStore& store, Console& console) {
+    if (store.save()) return kExitOk;
+    console.err << "furrow prefs: " << store.file().string() << " was not changed\n";
+    return kExitFailed;
+}
+
+}  // namespace
+
+int prefs_list(const fs::path& data_dir, Console& console) {
+    return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+        for (const engine::PrefsEntry& e : store.entries())
+            console.out << format_pref_key(e.key) << " = " << format_pref_value(e.value) << '\n';
+        return kExitOk;
+    });
+}
+
+int prefs_get(const fs::path& data_dir, const std::string& key, Console& console) {
+    return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+        const std::optional<engine::PrefsValue> value = find_pref(store, key);
+        console.out << (value ? format_pref_value(*value) : "0") << '\n';
+        return kExitOk;
+    });
+}
+
+int prefs_set(const fs::path& data_dir, const std::string& key, const std::string& value, bool as_string,
+              Console& console) {
+    ParsedPrefValue parsed = parse_pref_value(value, as_string);
+    if (!parsed.value) {
+        console.err << "furrow prefs set: " << parsed.error << '\n';
+        return kExitUsage;
+    }
+    return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+        if (auto* number = std::get_if<std::int32_t>(&*parsed.value))
+            store.set_int(key, *number);
+        else
+            store.set_string(key, std::get<std::string>(std::move(*parsed.value)));
+        return save(store, console);
+    });
+}
+
+int prefs_reset(const fs::path& data_dir, Console& console) {
+    return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+        store.clear();
+        return save(store, console);
+    });
+}
+
+void add_prefs_command(CommandLine& cli) {
+    CLI::App& prefs = cli.add_command("prefs", "Read and change the saved progress store", nullptr);
+    prefs.require_subcommand(1);
+    prefs.footer(
+        "The store is opened strictly: a damaged file is reported as FILE:LINE: what is wrong, the\n"
+        "command exits 1 and the file is left untouched (the game itself would set it aside and start\n"
+        "from defaults). Exit status: 0 done, 1 damaged store or failed save, 2 bad command line.\n");
+
+    // Shared by the subcommands; only one of them runs.
+    struct Args {
+        std::optional<std::string> data;
+        std::string key;
+        std::string value;
+        bool as_string = false;
+    };
+    auto args = std::make_shared<Args>();
+    const auto dir = [args](Console& console) -> std::optional<fs::path> {
+        DataDirChoice choice = choose_data_dir(args->data);
+        if (!choice.dir) console.err << "furrow prefs: " << choice.error << '\n';
+        return choice.dir;
+    };
+
+    CLI::App& list = cli.add_command(
+        "list", "Print every key as KEY = VALUE, in key order (strings in double quotes)",
+        [args, dir](Console& console) {
+            const auto d = dir(console);
+            return d ? prefs_list(*d, console) : kExitUsage;
+        },
+        &prefs);
+    add_data_option(list, args->data);
+
+    CLI::App& get = cli.add_command(
+        "get", "Print the value of KEY as list shows it; an absent key prints 0, what the game reads for it",
+        [args, dir](Console& console) {
+            const auto d = dir(console);
+            return d ? prefs_get(*d, args->key, console) : kExitUsage;
+        },
+        &prefs);
+    get.add_option("KEY", args->key, "The key, exactly as the game spells it")->required();
+    add_data_option(get, args->data);
+
+    CLI::App& set = cli.add_command(
+        "set", "Store VALUE under KEY and save: a decimal integer as an integer, anything else as a string",
+        [args, dir](Console& console) {
+            const auto d = dir(console);
+            return d ? prefs_set(*d, args->key, args->value, args->as_string, console) : kExitUsage;
+        },
+        &prefs);
+    set.add_option("KEY", args->key, "The key, exactly as the game spells it")->required();
+    set.add_option("VALUE", args->value, "The value; put -- before a negative number")->required();
+    set.add_flag("--string", args->as_string, "Store VALUE as a string even when it reads as an integer");
+    add_data_option(set, args->data);
+
+    CLI::App& reset = cli.add_command(
+        "reset", "Remove every key and save, as a fresh install", [args, dir](Console& console) {
+            const auto d = dir(console);
+            return d ? prefs_reset(*d, console) : kExitUsage;
+        },
+        &prefs);
+    add_data_option(reset, args->data);
+}
+
+}  // namespace furrow::app

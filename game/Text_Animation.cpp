@@ -1,0 +1,74 @@
+#include "game/Text_Animation.h"
+
+#include <cmath>
+
+namespace furrow {
+
+FURROW_NO_HANDLERS(Text_Animation)
+
+namespace {
+
+// Bytes of the UTF-8 sequence led by `lead`, and the UTF-16 units it makes. A stray byte counts
+// as one of each, so damaged text still types out.
+struct CharSize {
+    std::size_t bytes;
+    std::size_t units;
+};
+
+CharSize char_size(unsigned char lead, std::size_t bytes_left) {
+    CharSize s{1, 1};
+    if (lead >= 0xF0 && lead < 0xF8)
+        s = {4, 2};
+    else if (lead >= 0xE0)
+        s = {3, 1};
+    else if (lead >= 0xC0)
+        s = {2, 1};
+    if (s.bytes > bytes_left) s = {1, 1};
+    return s;
+}
+
+}  // namespace
+
+std::size_t utf16_length(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const CharSize s = char_size(static_cast<unsigned char>(text[i]), text.size() - i);
+        i += s.bytes;
+        units += s.units;
+    }
+    return units;
+}
+
+std::string_view utf16_prefix(std::string_view text, std::size_t units) {
+    std::size_t i = 0;
+    std::size_t taken = 0;
+    while (i < text.size()) {
+        const CharSize s = char_size(static_cast<unsigned char>(text[i]), text.size() - i);
+        if (taken + s.units > units) break;
+        i += s.bytes;
+        taken += s.units;
+    }
+    return text.substr(0, i);
+}
+
+void Text_Animation::on_first_frame() {
+    timeElapsed = 0;
+    textComponent->text.clear();
+}
+
+void Text_Animation::on_update() {
+    const std::size_t length = utf16_length(targetText);
+    if (timeElapsed < static_cast<float>(length)) {
+        timeElapsed += animationSpeed * static_cast<float>(engine().delta_time());
+        const float typed = std::floor(timeElapsed);
+        const std::size_t n =
+            typed <= 0
+                ? 0
+                : (typed >= static_cast<float>(length) ? length : static_cast<std::size_t>(typed));
+        textComponent->text = std::string(utf16_prefix(targetText, n));
+    } else {
+        textComponent->text = targetText;
+    }
+}
+
+}  // namespace furrow

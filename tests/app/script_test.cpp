@@ -1,0 +1,110 @@
+// Reading input scripts: a malformed script is refused whole, with its file and line, before the
+// game runs or the saved progress is touched.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/runner/script.h"
+#include "tests/app/app_fixture.h"
+
+namespace furrow::app::testing {
+namespace {
+
+struct ParseErrorCase {
+    const char* script;
+    int line;
+    const char* message;
+};
+
+TEST(ScriptParse, MalformedScriptsExitTwoWithFileAndLineAndTouchNothing) {
+    const ParseErrorCase cases[] = {
+        {"jump 3", 1, "unknown command 'jump'"},
+        {"\"wait\" 1", 1, "unknown command 'wait'"},
+        {"wait", 1, "wait takes SECONDS, got no arguments"},
+        {"wait abc", 1, "bad number 'abc' for SECONDS"},
+        {"wait -1", 1, "SECONDS must be from 0 to 86400, got -1"},
+        {"wait nan", 1, "bad number 'nan' for SECONDS"},
+        {"frames 1.5", 1, "bad number '1.5' for N"},
+        {"move 2 0 1", 1, "X must be from -1 to 1, got 2"},
+        {"move 0 x 1", 1, "bad number 'x' for Z"},
+        {"call Probe", 1, "call takes CLASS.HANDLER, got 'Probe'"},
+        {"call Probe.Add x", 1, "bad integer 'x' for INT"},
+        {"network maybe", 1, "network takes on or off, got 'maybe'"},
+        {"quit now", 1, "quit takes no arguments, got 1 argument"},
+        {"goto Well 1 2", 1, "goto takes NAME [SECONDS], got 3 arguments"},
+        {"set-pref CoinStatus 99999999999", 1,
+         "the integer 99999999999 does not fit in 32 bits (quote it, or use --string, to store it as text)"},
+        {"set-pref \"\" 1", 1, "KEY must not be empty"},
+        {"expect-text Counter \"Clicks: 0", 1, "unterminated quoted argument"},
+        {"expect-text Counter Clicks\"0\"", 1, "a quote inside an unquoted argument (quote the whole argument)"},
+        // Everything before the bad line is fine: still nothing runs.
+        {"set-pref CoinStatus 9\n# comment\n\nwait 1\nexpect-log \"a\\qb\"", 5,
+         "unknown escape \\q in a quoted argument (only \\\" and \\\\)"},
+    };
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    const fs::path script = tmp.path() / "bad.script";
+    fs::create_directories(data);
+    const std::string store = "furrow-prefs 1\nint \"CoinStatus\" 12\nend 1\n";
+    write_file(data / "prefs.txt", store);
+
+    for (const ParseErrorCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        write_file(script, c.script);
+        const CliResult r = run_cli({"run", script.string(), "--data", data.string()});
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_EQ(r.err, script.string() + ":" + std::to_string(c.line) + ": " + c.message + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_file(data / "prefs.txt"), store);
+        EXPECT_EQ(listing(data), std::vector<std::string>{"prefs.txt"});
+    }
+}
+
+TEST(ScriptParse, ParseErrorCreatesNoStore) {
+    TempDir tmp;
+    const fs::path script = tmp.path() / "bad.script";
+    write_file(script, "wait 1\nwiat 2\n");
+    const CliResult r = run_cli({"run", script.string(), "--data", (tmp.path() / "data").string()});
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_FALSE(fs::exists(tmp.path() / "data"));
+}
+
+TEST(ScriptParse, ArgumentsQuotesCommentsAndLineEndings) {
+    using runner::CommandKind;
+    const runner::ParseResult parsed = runner::parse_script(
+        "wait 1.0\r\n"
+        "  frames 7   # seven\n"
+        "set-pref Code 007\n"
+        "set-pref Code \"007\"\n"
+        "set-pref Name \"say \\\"hi\\\" \\\\ #not a comment\"\n"
+        "expect-scene 1\n"
+        "expect-scene \"1\"\n"
+        "call GameManager.ControlsSetting -2\n"
+        "move -1 0.5 0.5\n"
+        "goto Well\n"
+        "network off\n",
+        "s.script");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    const auto& c = parsed.script->commands;
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[0].frames, 60);
+    EXPECT_EQ(c[1].kind, CommandKind::frames);
+    EXPECT_EQ(c[1].frames, 7);
+    EXPECT_EQ(c[1].line, 2);
+    EXPECT_EQ(c[2].value, engine::PrefsValue(7));
+    EXPECT_EQ(c[3].value, engine::PrefsValue(std::string("007")));
+    EXPECT_EQ(c[4].value, engine::PrefsValue(std::string("say \"hi\" \\ #not a comment")));
+    EXPECT_EQ(c[5].scene, SceneRef(1));
+    EXPECT_EQ(c[6].scene, SceneRef(std::string("1")));
+    EXPECT_EQ(c[7].name, "GameManager");
+    EXPECT_EQ(c[7].handler, "ControlsSetting");
+    EXPECT_EQ(c[7].argument, -2);
+    EXPECT_EQ(c[8].x, -1.0f);
+    EXPECT_EQ(c[8].z, 0.5f);
+    EXPECT_EQ(c[8].frames, 30);
+    EXPECT_EQ(c[9].frames, 120 * 60);
+    EXPECT_FALSE(c[10].on);
+}
+
+}  // namespace
+}  // namespace furrow::app::testing

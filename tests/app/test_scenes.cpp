@@ -1,0 +1,117 @@
+#include "tests/app/test_scenes.h"
+
+#include <string>
+
+#include "platform/device/device.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs_system.h"
+#include "platform/ui/ui.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace furrow::app::testing {
+
+using namespace engine;
+
+FURROW_HANDLER_TABLE(Probe, FURROW_HANDLER(Ping), FURROW_HANDLER(Add), FURROW_HANDLER(ReportFrame),
+                     FURROW_HANDLER(ReportNetwork), FURROW_HANDLER(LoadNext))
+FURROW_NO_HANDLERS(Toucher)
+FURROW_NO_HANDLERS(Ignition)
+
+void Probe::on_first_frame() {
+    log().info("Probe first frame StartValue=" + std::to_string(prefs(engine()).get_int("StartValue")));
+}
+
+void Probe::on_background() { log().info("Probe went to the background"); }
+void Probe::on_foreground() { log().info("Probe came back"); }
+
+void Probe::Ping() {
+    ++clicks_;
+    log().info("Ping " + std::to_string(clicks_));
+    for (Object* o : engine().find_objects("Counter"))
+        if (auto* label = o->get_component<Text>()) label->text = "Clicks: " + std::to_string(clicks_);
+}
+
+void Probe::Add(int amount) { log().info("Add " + std::to_string(amount)); }
+
+void Probe::ReportFrame() { log().info("frame " + std::to_string(engine().frame_count())); }
+
+void Probe::ReportNetwork() {
+    const bool reachable =
+        engine().system<Device>().network_reachability() != NetworkReachability::not_reachable;
+    log().info(reachable ? "network reachable" : "network not reachable");
+}
+
+void Probe::LoadNext() { engine().load_scene("Barn"); }
+
+void Toucher::on_contact_enter(Object& other) { log().info(object().name() + " touched by " + other.name()); }
+
+void Ignition::on_first_frame() { get_component<VehicleController>()->start_engine(); }
+
+namespace {
+
+Button& button(Engine& engine, Object& parent, const std::string& name) {
+    return engine.create_object(name, &parent).add_component<Button>(name);
+}
+
+void build_yard(Engine& engine) {
+    Probe& probe = engine.create_object("GameSystems").add_component<Probe>();
+
+    Object& canvas = engine.create_object("Canvas");
+    button(engine, canvas, "PlayButton").on_click.bind(probe, "Ping");
+    button(engine, canvas, "LockedButton").interactable = false;
+    Object& hidden = engine.create_object("HiddenButton", &canvas, false);
+    hidden.add_component<Button>("Hidden");
+    engine.create_object("Counter", &canvas).add_component<Text>("Clicks: 0");
+    engine.create_object("Twin", &canvas);
+    Object& hud = engine.create_object("Hud");
+    engine.create_object("Twin", &hud);
+    // Two inactive objects of one name: the first is taken, no error.
+    engine.create_object("Spare", &canvas, false);
+    engine.create_object("Spare", &hud, false);
+
+    Object& farmer = engine.create_object("Farmer");
+    farmer.add_component<Body>();
+    farmer.add_component<TriggerVolume>(0.5f);
+    farmer.add_component<WalkingController>();
+
+    Object& well = engine.create_object("Well");
+    well.set_position({8, 0, 0});
+    well.add_component<TriggerVolume>(Vec3{2, 2, 2});
+    well.add_component<Toucher>();
+
+    engine.create_object("Marker").set_position({0, 0, -5});
+    engine.create_object("Faraway").set_position({1000, 0, 1000});
+}
+
+void build_barn(Engine& engine) { engine.create_object("BarnSign").add_component<Text>("Barn"); }
+
+void build_field(Engine& engine) {
+    Object& tractor = engine.create_object("Tractor");
+    tractor.add_component<Body>();
+    tractor.add_component<TriggerVolume>(Vec3{2, 2, 4});
+    tractor.add_component<VehicleController>();
+    tractor.add_component<Ignition>();
+
+    Object& gate = engine.create_object("Gate");
+    gate.set_position({30, 0, 40});
+    gate.add_component<TriggerVolume>(Vec3{4, 2, 4});
+    gate.add_component<Toucher>();
+    // Behind the tractor once it is through the gate heading north-east.
+    Object& shed = engine.create_object("Shed");
+    shed.set_position({24, 0, 32});
+    shed.add_component<TriggerVolume>(Vec3{4, 2, 4});
+    shed.add_component<Toucher>();
+    engine.create_object("Post").set_position({-15, 0, 10});
+}
+
+}  // namespace
+
+BuildList test_build_list(const DeviceProfile& /*profile*/) {
+    BuildList list;
+    list.add("Yard", build_yard);
+    list.add("Barn", build_barn);
+    list.add("Field", build_field);
+    return list;
+}
+
+}  // namespace furrow::app::testing
