@@ -19,41 +19,16 @@
 #include "app/prefs_command.h"
 #include "app/runner/runner.h"
 #include "tests/app/test_scenes.h"
+#include "tests/support/temp_dir.h"
 
 namespace furrow::app::testing {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::path(::testing::TempDir()) / "furrow-app-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
-private:
-    fs::path path_;
-};
-
-inline void write_file(const fs::path& file, std::string_view text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-inline std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // File names in `dir`, sorted; empty when it does not exist.
 inline std::vector<std::string> listing(const fs::path& dir) {

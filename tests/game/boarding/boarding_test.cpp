@@ -22,6 +22,7 @@
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "tests/support/temp_dir.h"
 
 namespace furrow {
 namespace {
@@ -31,24 +32,7 @@ using engine::Object;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "furrow-boarding-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test_support::TempDir;
 
 struct FarmOptions {
     bool manager = true;

@@ -29,6 +29,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "tests/support/temp_dir.h"
 
 namespace furrow::testing {
 
@@ -38,24 +39,7 @@ using engine::Vec3;
 
 constexpr double kFrame = 1.0 / 60;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "furrow-fieldwork-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test_support::TempDir;
 
 // The opening cutscenes a level object can switch on, in the director's order.
 enum class Opening { fireWorks, PlayerResting, PlantsSad, CropReady, Harvesting, CollectWheat };

@@ -27,6 +27,7 @@
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "tests/support/temp_dir.h"
 
 namespace furrow::level_test {
 
@@ -39,24 +40,7 @@ inline constexpr double kFrame = 1.0 / 60.0;
 inline constexpr int kMenuScene = 1;
 inline constexpr int kGameplayScene = 2;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "furrow-level-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test_support::TempDir;
 
 struct GameplayScene {
     Ref<GameManager> manager;

@@ -24,6 +24,7 @@
 #include "game/PrefsKeys.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace furrow::engine {
 namespace {
@@ -32,42 +33,9 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "furrow-prefs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        // Tests leave read-only directories behind; make them removable first.
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_bytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;
@@ -168,7 +136,7 @@ TEST_F(PrefsStoreTest, AwkwardKeysAndValuesSurviveAReload) {
     ASSERT_TRUE(store.save());
 
     const fs::path saved = dir.path() / "a" / "b" / "prefs.txt";
-    const std::string bytes = read_bytes(saved);
+    const std::string bytes = read_file(saved);
     EXPECT_THAT(bytes, StartsWith("furrow-prefs 1\n"));
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<std::ptrdiff_t>(written.size()) + 2)
         << "one line per entry:\n" << bytes;
@@ -180,7 +148,7 @@ TEST_F(PrefsStoreTest, AwkwardKeysAndValuesSurviveAReload) {
     EXPECT_FALSE(reloaded.store->dirty());
 
     ASSERT_TRUE(reloaded.store->save());
-    EXPECT_EQ(read_bytes(saved), bytes) << "saving what was read rewrites the same bytes";
+    EXPECT_EQ(read_file(saved), bytes) << "saving what was read rewrites the same bytes";
     EXPECT_TRUE(sink.entries().empty());
 }
 
@@ -227,31 +195,31 @@ TEST_F(PrefsStoreTest, DamagedFilesAreReportedOrSetAsideNeverLost) {
         SCOPED_TRACE(c.name);
         TempDir here;
         const fs::path path = here.path() / "prefs.txt";
-        write_bytes(path, c.bytes);
+        write_file(path, c.bytes);
 
         PrefsOpenResult strict = PrefsStore::open_strict(here.path(), log);
         EXPECT_FALSE(strict.store);
         EXPECT_THAT(strict.error, StartsWith(path.string() + ":" + std::to_string(c.line) + ": "));
         EXPECT_THAT(strict.error, HasSubstr(c.what));
-        EXPECT_EQ(read_bytes(path), c.bytes);
+        EXPECT_EQ(read_file(path), c.bytes);
         EXPECT_EQ(names_in(here.path()), std::vector<std::string>{"prefs.txt"});
 
         sink.clear();
         PrefsStore store = PrefsStore::open(here.path(), log);
         EXPECT_TRUE(store.entries().empty());
         EXPECT_FALSE(fs::exists(path));
-        EXPECT_EQ(read_bytes(damaged_name(path, 1)), c.bytes);
+        EXPECT_EQ(read_file(damaged_name(path, 1)), c.bytes);
         const auto warnings = logged(LogLevel::warning);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_THAT(warnings[0].text, HasSubstr(strict.error));
         EXPECT_THAT(warnings[0].text, HasSubstr(damaged_name(path, 1).string()));
 
         // The next damage gets the next name; the first set-aside is kept.
-        write_bytes(path, c.bytes + "x");
+        write_file(path, c.bytes + "x");
         sink.clear();
         PrefsStore again = PrefsStore::open(here.path(), log);
-        EXPECT_EQ(read_bytes(damaged_name(path, 1)), c.bytes);
-        EXPECT_EQ(read_bytes(damaged_name(path, 2)), c.bytes + "x");
+        EXPECT_EQ(read_file(damaged_name(path, 1)), c.bytes);
+        EXPECT_EQ(read_file(damaged_name(path, 2)), c.bytes + "x");
         ASSERT_EQ(logged(LogLevel::warning).size(), 1u);
         EXPECT_THAT(logged(LogLevel::warning)[0].text, HasSubstr(damaged_name(path, 2).string()));
 
@@ -266,7 +234,7 @@ TEST_F(PrefsStoreTest, DamagedFilesAreReportedOrSetAsideNeverLost) {
 TEST_F(PrefsStoreTest, UnreadableFileIsReportedOrSetAside) {
     // A directory in the file's place cannot be read, even by root.
     fs::create_directory(file());
-    write_bytes(file() / "inside", "kept");
+    write_file(file() / "inside", "kept");
 
     const PrefsOpenResult strict = PrefsStore::open_strict(dir.path(), log);
     EXPECT_FALSE(strict.store);
@@ -274,7 +242,7 @@ TEST_F(PrefsStoreTest, UnreadableFileIsReportedOrSetAside) {
 
     PrefsStore store = PrefsStore::open(dir.path(), log);
     EXPECT_TRUE(store.entries().empty());
-    EXPECT_EQ(read_bytes(damaged_name(file(), 1) / "inside"), "kept");
+    EXPECT_EQ(read_file(damaged_name(file(), 1) / "inside"), "kept");
     ASSERT_EQ(logged(LogLevel::warning).size(), 1u);
     EXPECT_THAT(logged(LogLevel::warning)[0].text, HasSubstr(strict.error));
     EXPECT_THAT(logged(LogLevel::warning)[0].text, HasSubstr(damaged_name(file(), 1).string()));
@@ -283,7 +251,7 @@ TEST_F(PrefsStoreTest, UnreadableFileIsReportedOrSetAside) {
 
 TEST_F(PrefsStoreTest, SaveIntoAFileInsteadOfADirectoryFails) {
     const fs::path data = dir.path() / "data";
-    write_bytes(data, "not a directory");
+    write_file(data, "not a directory");
     PrefsStore store = PrefsStore::open(data, log);
     store.set_int("CoinStatus", 5);
 
@@ -291,7 +259,7 @@ TEST_F(PrefsStoreTest, SaveIntoAFileInsteadOfADirectoryFails) {
     const auto errors = logged(LogLevel::error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].text, HasSubstr((data / "prefs.txt").string()));
-    EXPECT_EQ(read_bytes(data), "not a directory");
+    EXPECT_EQ(read_file(data), "not a directory");
     EXPECT_TRUE(store.dirty());
     EXPECT_EQ(store.get_int("CoinStatus"), 5);
 }
@@ -305,7 +273,7 @@ TEST_F(PrefsStoreTest, FailedWriteLeavesTheOldFile) {
         store.set_int("CoinStatus", 1000);
         ASSERT_TRUE(store.save());
     }
-    const std::string old = read_bytes(file());
+    const std::string old = read_file(file());
 
     // A file-size limit makes write() fail even for root; set it in a child so the test runner keeps none.
     const pid_t pid = ::fork();
@@ -333,7 +301,7 @@ TEST_F(PrefsStoreTest, FailedWriteLeavesTheOldFile) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "child died, status " << status;
     EXPECT_EQ(WEXITSTATUS(status), failed_cleanly);
-    EXPECT_EQ(read_bytes(file()), old);
+    EXPECT_EQ(read_file(file()), old);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"prefs.txt"}) << "no temp file left behind";
 }
 
@@ -347,18 +315,18 @@ TEST_F(PrefsStoreTest, ReadOnlyDirectoryKeepsOldAndDamagedFiles) {
         store.set_int("CoinStatus", 1000);
         ASSERT_TRUE(store.save());
     }
-    const std::string old = read_bytes(file());
+    const std::string old = read_file(file());
     read_only();
     PrefsStore store = PrefsStore::open(dir.path(), log);
     store.set_int("CoinStatus", 2000);
     EXPECT_FALSE(store.save());
-    EXPECT_EQ(read_bytes(file()), old);
+    EXPECT_EQ(read_file(file()), old);
     ASSERT_EQ(logged(LogLevel::error).size(), 1u);
     EXPECT_THAT(logged(LogLevel::error)[0].text, HasSubstr(file().string()));
 
     // A damaged file that cannot be moved aside must not be saved over once the directory opens up.
     writable();
-    write_bytes(file(), "damaged");
+    write_file(file(), "damaged");
     read_only();
     sink.clear();
     PrefsStore stuck = PrefsStore::open(dir.path(), log);
@@ -367,11 +335,11 @@ TEST_F(PrefsStoreTest, ReadOnlyDirectoryKeepsOldAndDamagedFiles) {
     EXPECT_THAT(logged(LogLevel::error)[0].text, HasSubstr("moved aside"));
     stuck.set_int("CoinStatus", 3000);
     EXPECT_FALSE(stuck.save());
-    EXPECT_EQ(read_bytes(file()), "damaged");
+    EXPECT_EQ(read_file(file()), "damaged");
 
     writable();
     ASSERT_TRUE(stuck.save());
-    EXPECT_EQ(read_bytes(damaged_name(file(), 1)), "damaged");
+    EXPECT_EQ(read_file(damaged_name(file(), 1)), "damaged");
     EXPECT_EQ(PrefsStore::open(dir.path(), log).get_int("CoinStatus"), 3000);
 }
 
