@@ -23,33 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "platform/engine/engine.h"
-
-// ---------------------------------------------------------------- heap allocation count
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-
-void* allocate(std::size_t size, std::size_t alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = alignment <= alignof(std::max_align_t)
-                  ? std::malloc(size)
-                  : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-// The array and nothrow forms of the standard library forward to these.
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace furrow::bench {
 namespace {
@@ -156,12 +131,12 @@ struct Sample {
 
 template <class F>
 Sample sample(F&& f) {
-    const std::uint64_t allocations = g_allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = allocations();
     const auto start = std::chrono::steady_clock::now();
     f();
     const auto stop = std::chrono::steady_clock::now();
     return {std::chrono::duration<double>(stop - start).count(),
-            g_allocations.load(std::memory_order_relaxed) - allocations};
+            allocations() - before};
 }
 
 // Times `measured` and `baseline` once per iteration, alternately first. The iteration time is

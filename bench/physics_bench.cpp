@@ -20,30 +20,9 @@
 #include <new>
 #include <string>
 
+#include "bench/allocation_count.h"
 #include "platform/physics/physics.h"
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-
-void* allocate(std::size_t size, std::size_t alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = alignment <= alignof(std::max_align_t)
-                  ? std::malloc(size)
-                  : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace furrow::bench {
 namespace {
@@ -163,20 +142,20 @@ void quiet_step_allocations(benchmark::State& state) {
         shuttle(i);
         farm.engine.step(Engine::kFixedDeltaTime);
     }
-    std::uint64_t allocations = 0, events = 0, steps = 0;
+    std::uint64_t allocated = 0, events = 0, steps = 0;
     for (auto _ : state) {
         shuttle(steps);
         const std::size_t before_overlaps = farm.world.stats().overlaps;
-        const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = allocations();
         farm.world.physics_step(Engine::kFixedDeltaTime);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocated += allocations() - before;
         events += farm.world.stats().overlaps != before_overlaps;
         ++steps;
     }
     if (events) state.SkipWithError("a quiet step had contacts");
-    state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["allocations_per_step"] = static_cast<double>(allocated) / static_cast<double>(steps);
     std::printf("%lld volumes, quiet step: %llu allocations in %llu steps\n",
-                static_cast<long long>(state.range(0)), static_cast<unsigned long long>(allocations),
+                static_cast<long long>(state.range(0)), static_cast<unsigned long long>(allocated),
                 static_cast<unsigned long long>(steps));
 }
 BENCHMARK(quiet_step_allocations)->Arg(300)->Arg(10'000)->Unit(benchmark::kMicrosecond);

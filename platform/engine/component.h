@@ -111,8 +111,6 @@ private:
     // Scheduler slot of the routine started last, so that ending a component with one routine
     // does not walk every routine.
     std::uint32_t routine_hint_ = 0;
-    // Delayed calls queued for this component and not yet fired or cancelled.
-    std::uint32_t pending_invokes_ = 0;
 };
 
 namespace detail {

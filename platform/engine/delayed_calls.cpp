@@ -10,9 +10,9 @@
 namespace furrow::engine {
 
 void DelayedCalls::schedule(Component& target, std::size_t handler_index, double seconds) {
-    ++target.pending_invokes_;
-    const Entry entry{clock_.scaled_now + std::max(seconds, 0.0), clock_.frame + 1, target.handle(),
-                      static_cast<std::uint32_t>(handler_index), target.handlers().entries()[handler_index].call};
+    const Entry entry{clock_.scaled_now + std::max(seconds, 0.0), target.handle(),
+                      target.handlers().entries()[handler_index].call, static_cast<std::uint32_t>(handler_index),
+                      static_cast<std::uint32_t>(clock_.frame + 1)};
     // Calls with equal due times run in the order they were scheduled.
     auto pos = std::upper_bound(timeline_.begin() + static_cast<std::ptrdiff_t>(head_), timeline_.end(),
                                 entry.due, [](double due, const Entry& e) { return due < e.due; });
@@ -21,13 +21,9 @@ void DelayedCalls::schedule(Component& target, std::size_t handler_index, double
 
 template <class Match>
 void DelayedCalls::cancel_where(Component& target, Match&& match) {
-    if (target.pending_invokes_ == 0) return;
     for (std::size_t i = head_; i < timeline_.size(); ++i) {
         Entry& e = timeline_[i];
-        if (e.target == target.handle() && match(e)) {
-            e.target = {};
-            --target.pending_invokes_;
-        }
+        if (e.target == target.handle() && match(e)) e.target = {};
     }
 }
 
@@ -40,7 +36,6 @@ void DelayedCalls::cancel_all(Component& target) {
 }
 
 bool DelayedCalls::pending(const Component& target, std::size_t handler_index) const {
-    if (target.pending_invokes_ == 0) return false;
     for (std::size_t i = head_; i < timeline_.size(); ++i)
         if (timeline_[i].target == target.handle() && timeline_[i].handler == handler_index) return true;
     return false;
@@ -51,11 +46,11 @@ void DelayedCalls::fire_due() {
     while (head_ < timeline_.size()) {
         // Copied: the call may schedule more and move the list.
         const Entry e = timeline_[head_];
-        if (e.due > now || e.not_before_frame > clock_.frame) break;
+        const auto frames_early = static_cast<std::int32_t>(e.not_before_frame - static_cast<std::uint32_t>(clock_.frame));
+        if (e.due > now || frames_early > 0) break;
         ++head_;
         auto* target = static_cast<Component*>(HandleTable::resolve(e.target));
         if (!target) continue;
-        --target->pending_invokes_;
         try {
             e.call(*target, 0);
         } catch (const std::exception& ex) {

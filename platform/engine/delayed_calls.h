@@ -35,13 +35,15 @@ private:
     template <class Match>
     void cancel_where(Component& target, Match&& match);
 
+    // 32 bytes, so the firing walk indexes without a multiply.
     struct Entry {
         double due;
-        std::uint64_t not_before_frame;
         Handle target;  // null once cancelled
-        std::uint32_t handler;
         // Copied from the handler table so that firing does not walk back to it.
         void (*call)(Component& self, int argument);
+        std::uint32_t handler;
+        // Low bits of the first frame it may run in; compared wrap-safe.
+        std::uint32_t not_before_frame;
     };
 
     const FrameClock& clock_;
