@@ -257,6 +257,7 @@ ScriptRunner::Outcome ScriptRunner::go_to(const Command& c) {
     const NamedObject found = find_named_object(host_.engine(), c.name);
     if (!found.object) return fail(found.error);
     const engine::ObjectRef target(found.object);
+    const engine::Handle target_handle = found.object->handle();
     engine::Engine& engine = host_.engine();
     engine::Input& input = host_.input();
     const auto& physics = engine.system<engine::PhysicsWorld>();
@@ -293,10 +294,13 @@ ScriptRunner::Outcome ScriptRunner::go_to(const Command& c) {
             steering_.apply(input, *body, aim_point(*target));
         else
             input.set_move(0, 0);
+        const engine::ObjectRef was_steered(body);
         if (!step_frame()) {
             input.set_move(0, 0);
             return {Status::quit, {}};
         }
+        // A zone may switch itself off or destroy itself in the step that touched it.
+        if (was_steered && physics.entered_this_frame(*was_steered, target_handle)) break;
     }
     input.set_move(0, 0);
     return ok();

@@ -165,6 +165,7 @@ struct PhysicsWorld::Impl {
 
     float cell;
     std::vector<Slot> slots;
+    std::vector<Event> entered_this_frame;  // enter events since the frame began
     std::vector<std::uint32_t> free_slots, dying, freeing;
     std::vector<Body*> bodies;
     std::vector<std::uint32_t> moving;
@@ -429,6 +430,9 @@ void PhysicsWorld::physics_step(double dt) {
     for (std::uint32_t s : m.freeing) m.free_slots.push_back(s);
     m.freeing.clear();
 
+    for (const Impl::Event& ev : m.events)
+        if (ev.entered) m.entered_this_frame.push_back(ev);
+
     // Callbacks may add, remove or move anything; events hold only handles.
     auto resolve = [](Handle h) { return static_cast<Object*>(HandleTable::resolve(h)); };
     for (std::size_t e = 0; e < m.events.size(); ++e) {
@@ -444,6 +448,27 @@ void PhysicsWorld::physics_step(double dt) {
         if (ev.b_body && ev.b_body != ev.b)
             if (Object* bb = resolve(ev.b_body)) engine_.dispatch_contact(*bb, *a, ev.entered);
     }
+}
+
+void PhysicsWorld::frame_start() { impl_->entered_this_frame.clear(); }
+
+bool PhysicsWorld::entered_this_frame(const Object& a, Handle b) const {
+    auto at_or_under = [](Handle h, const Object& root) {
+        for (const Object* o = static_cast<const Object*>(HandleTable::resolve(h)); o; o = o->parent())
+            if (o == &root) return true;
+        return false;
+    };
+    // Either side of the pair may be `b`; a destroyed `b` still matches by handle.
+    auto under_b = [&](Handle h) {
+        if (h == b) return true;
+        const auto* root = static_cast<const Object*>(HandleTable::resolve(b));
+        return root && at_or_under(h, *root);
+    };
+    for (const Impl::Event& ev : impl_->entered_this_frame) {
+        if ((at_or_under(ev.a, a) || at_or_under(ev.a_body, a)) && under_b(ev.b)) return true;
+        if ((at_or_under(ev.b, a) || at_or_under(ev.b_body, a)) && under_b(ev.a)) return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::touching(const Object& a, const Object& b) const {

@@ -82,6 +82,7 @@ public:
     ~PhysicsWorld() override;
 
     void physics_step(double dt) override;
+    void frame_start() override;
     void scene_unloading() override;
 
     // Bodies are kept inside these ground bounds (x and z) when set.
@@ -92,6 +93,10 @@ public:
     // Objects of the volumes overlapping this volume after the last step.
     std::vector<Object*> overlapping(const TriggerVolume& volume) const;
     const PhysicsStats& stats() const { return stats_; }
+    // True when, in this frame's physics steps, a volume at or under `a` started overlapping one
+    // at or under `b`. Still true after a callback of that step switched `b` off or destroyed it
+    // (a zone that removes itself on contact), which `touching` can no longer see.
+    bool entered_this_frame(const Object& a, Handle b) const;
 
     // Called by the components.
     void add(Body& body);

@@ -230,6 +230,15 @@ goto Marker 10
     EXPECT_EQ(r.code, kExitOk);
 }
 
+TEST_F(RunTest, GotoEndsOnATargetThatDestroysItselfWhenTouched) {
+    const CliResult r = run(R"(wait 0.1
+goto Stile 10
+expect-log "Stile touched by Farmer"
+)");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, kExitOk);
+}
+
 TEST_F(RunTest, GotoFailsWithItsLineWhenTimeRunsOut) {
     const CliResult r = run("wait 0.1\ngoto Faraway 2\nexpect-scene Barn\n");
     EXPECT_EQ(r.code, kExitFailed);

@@ -43,7 +43,10 @@ void Probe::ReportNetwork() {
 
 void Probe::LoadNext() { engine().load_scene("Barn"); }
 
-void Toucher::on_contact_enter(Object& other) { log().info(object().name() + " touched by " + other.name()); }
+void Toucher::on_contact_enter(Object& other) {
+    log().info(object().name() + " touched by " + other.name());
+    if (destroy_on_touch) engine().destroy(object());
+}
 
 void Ignition::on_first_frame() { get_component<VehicleController>()->start_engine(); }
 
@@ -78,6 +81,11 @@ void build_yard(Engine& engine) {
     well.set_position({8, 0, 0});
     well.add_component<TriggerVolume>(Vec3{2, 2, 2});
     well.add_component<Toucher>();
+
+    Object& stile = engine.create_object("Stile");
+    stile.set_position({0, 0, 6});
+    stile.add_component<TriggerVolume>(Vec3{2, 2, 2});
+    stile.add_component<Toucher>().destroy_on_touch = true;
 
     engine.create_object("Marker").set_position({0, 0, -5});
     engine.create_object("Faraway").set_position({1000, 0, 1000});

@@ -31,6 +31,8 @@ private:
 class Toucher : public engine::Component {
 public:
     FURROW_COMPONENT(Toucher)
+    // Like a boarding zone: gone in the step that touched it.
+    bool destroy_on_touch = false;
     void on_contact_enter(engine::Object& other) override;
 };
 

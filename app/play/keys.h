@@ -1,0 +1,94 @@
+#pragma once
+// Keys and what they do in the terminal game. The curses layer turns its key codes into Key values;
+// everything from here on is plain code the tests drive without a terminal.
+//
+// A terminal reports key presses, never releases: holding a key sends one press, a pause of a
+// quarter to half a second, then repeats. Hold-to-move therefore treats a direction as held for a
+// while after each press, long after the first (to bridge the repeat delay), briefly after a
+// repeat, and then lets the axis decay to zero instead of dropping it at once.
+
+#include <cstdint>
+
+namespace furrow::app::play {
+
+// Printable keys are their ASCII code; the others sit above the byte range.
+enum class Key : std::int32_t {
+    none = 0,
+    enter = '\n',
+    escape = 27,
+    space = ' ',
+    up = 0x1000,
+    down,
+    left,
+    right,
+    resize,
+};
+
+inline constexpr Key key_of(char c) { return static_cast<Key>(static_cast<unsigned char>(c)); }
+// The printable character of a key, or 0.
+char key_char(Key key);
+
+enum class ActionKind {
+    none,
+    move,      // dx/dz: one direction held
+    brake,     // space
+    help,      // '?': the help screen, on or off
+    quit,      // 'q': asks to confirm
+    log,       // 'l': the log pane, larger or smaller
+    zoom_in,   // '+'
+    zoom_out,  // '-'
+    resize,
+    button,    // any other printable key: the button with that hotkey, if one is shown
+};
+
+struct Action {
+    ActionKind kind = ActionKind::none;
+    int dx = 0;  // -1 left, +1 right
+    int dz = 0;  // -1 back, +1 forward
+    char hotkey = 0;
+    friend bool operator==(const Action&, const Action&) = default;
+};
+
+// Arrows and WASD move, space brakes; the keys the front end keeps for itself come next, and any
+// other printable key is a button hotkey.
+Action action_for(Key key);
+// Whether a button may use `c` as its hotkey: not a key the front end keeps for itself.
+bool free_for_buttons(char c);
+
+// One movement axis held from key presses.
+class HeldAxis {
+public:
+    // A press after the axis went idle: long enough to bridge the terminal's repeat delay.
+    static constexpr double kFirstHold = 0.55;
+    // A press while held the same way is a repeat; repeats come every 30 to 50 ms.
+    static constexpr double kRepeatHold = 0.12;
+    // Seconds from full deflection to zero once released.
+    static constexpr double kDecay = 0.15;
+
+    void press(int direction);
+    void advance(double dt);
+    void release() { held_ = 0, value_ = 0, direction_ = 0; }
+    float value() const { return value_; }
+
+private:
+    int direction_ = 0;
+    double held_ = 0;  // seconds the current press still holds
+    float value_ = 0;
+};
+
+class MoveState {
+public:
+    void apply(const Action& action);
+    void advance(double dt);
+    void release();
+    float x() const { return x_.value(); }
+    float z() const { return z_.value(); }
+    bool brake() const { return brake_held_ > 0; }
+
+private:
+    HeldAxis x_, z_;
+    double brake_held_ = 0;
+    bool brake_seen_ = false;
+};
+
+}  // namespace furrow::app::play

@@ -1,0 +1,129 @@
+#include "app/play/play_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "app/play/log_pane.h"
+#include "app/play/session.h"
+#include "app/play/terminal.h"
+#include "scenes/build_list.h"
+
+namespace furrow::app::play {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFramePeriod = std::chrono::microseconds(1'000'000 / 30);
+// A stall (a suspended terminal, a slow save) must not become one giant physics leap.
+constexpr double kMaxFrameSeconds = 0.1;
+
+// Returns the stop signal, or 0 after a quit.
+int run_loop(GameHost& host, const LogPane& pane) {
+    Terminal terminal;
+    PlaySession session(host.engine(), &pane);
+    Clock::time_point last = Clock::now();
+    while (!session.finished() && !Terminal::stop_signal()) {
+        const Clock::time_point start = Clock::now();
+        for (Key key : terminal.read_keys()) session.key(key);
+        const double dt = std::min(std::chrono::duration<double>(start - last).count(), kMaxFrameSeconds);
+        last = start;
+        session.advance(dt);
+        Canvas canvas(terminal.width(), terminal.height());
+        session.render(canvas);
+        terminal.draw(canvas);
+        std::this_thread::sleep_until(start + kFramePeriod);
+    }
+    return Terminal::stop_signal();
+}
+
+}  // namespace
+
+int play(const PlayOptions& options, Console& console, const BuildListFactory& build_list) {
+    const BuildListFactory factory =
+        build_list ? build_list : [](const engine::DeviceProfile& d) { return scenes::make_build_list(d); };
+    HostSetup setup = host_options(options.common, factory);
+    if (!setup.options) {
+        console.err << "furrow play: " << setup.error << '\n';
+        return kExitFailed;
+    }
+    HostOptions& host_opts = *setup.options;
+    if (options.start_scene) {
+        host_opts.start_scene = parse_scene_ref(*options.start_scene);
+    } else {
+        const std::vector<int> indices = host_opts.build_list->indices();
+        if (indices.empty()) {
+            console.err << "furrow play: the build list holds no scenes\n";
+            return kExitFailed;
+        }
+        host_opts.start_scene = indices.front();
+    }
+    // Refused before anything is written, the log file included.
+    if (const StartScene start = resolve_start_scene(*host_opts.build_list, host_opts.start_scene); start.index < 0) {
+        console.err << "furrow play: " << start.error << '\n';
+        return kExitUsage;
+    }
+
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        console.err << "furrow play: needs a terminal (furrow run plays headless)\n";
+        return kExitUsage;
+    }
+
+    LogPane pane;
+    std::unique_ptr<FileLog> file;
+    host_opts.log_sinks.push_back(&pane);
+    if (options.common.log_file) {
+        file = std::make_unique<FileLog>(*options.common.log_file);
+        if (!file->ok()) {
+            console.err << "furrow play: cannot write " << *options.common.log_file << ": " << std::strerror(errno)
+                        << '\n';
+            return kExitUsage;
+        }
+        host_opts.log_sinks.push_back(file.get());
+    }
+
+    std::unique_ptr<GameHost> host;
+    try {
+        host = std::make_unique<GameHost>(std::move(host_opts));
+    } catch (const HostError& e) {
+        console.err << "furrow play: " << e.what() << '\n';
+        return kExitUsage;
+    }
+
+    int code = kExitOk;
+    try {
+        if (const int sig = run_loop(*host, pane)) code = 128 + sig;
+    } catch (const std::exception& e) {
+        // The terminal is back to normal here: the Terminal unwound before this handler.
+        console.err << "furrow play: " << e.what() << '\n';
+        code = kExitFailed;
+    }
+    host->shutdown();
+    if (host->unsaved_progress()) {
+        console.err << "furrow play: the saved progress could not be written\n";
+        code = kExitFailed;
+    }
+    return code;
+}
+
+void add_play_command(CommandLine& cli, BuildListFactory build_list) {
+    auto options = std::make_shared<PlayOptions>();
+    CLI::App& command = cli.add_command(
+        "play", "Play the game in this terminal",
+        [options, build_list = std::move(build_list)](Console& console) { return play(*options, console, build_list); });
+    add_game_options(command, options->common);
+    command
+        .add_option_function<std::string>(
+            "--start-scene", [options](const std::string& scene) { options->start_scene = scene; },
+            "Scene to start in, by build index or name (default: the lowest build index there is)")
+        ->type_name("INDEX|NAME");
+}
+
+}  // namespace furrow::app::play

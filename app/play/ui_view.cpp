@@ -1,0 +1,173 @@
+#include "app/play/ui_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string_view>
+
+#include "app/play/keys.h"
+#include "platform/animation/animation.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace furrow::app::play {
+
+namespace {
+
+std::uint64_t key_of_handle(engine::Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
+
+bool mentions(const ButtonView& b, std::string_view word) {
+    auto has = [&](const std::string& s) { return s.find(word) != std::string::npos; };
+    if (has(b.label)) return true;
+    if (engine::Button* button = b.button.get(); button && has(button->object().name())) return true;
+    return std::any_of(b.actions.begin(), b.actions.end(), has);
+}
+
+char preferred_key(const ButtonView& b) {
+    if (mentions(b, "Pause") || mentions(b, "Resume")) return 'p';
+    if (mentions(b, "Skip") || mentions(b, "skip")) return 'k';
+    return 0;
+}
+
+std::string candidates(const ButtonView& b) {
+    std::string out;
+    if (const char p = preferred_key(b)) out += p;
+    for (char c : b.label)
+        if (std::isalpha(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out += "1234567890abcdefghijklmnopqrstuvwxyz";
+    return out;
+}
+
+// The active panel whose object holds `o` most closely, or null.
+engine::Panel* panel_of(const engine::Object& o) {
+    for (const engine::Object* p = &o; p; p = p->parent())
+        if (auto* panel = p->get_component<engine::Panel>(); panel && panel->is_active_and_enabled()) return panel;
+    return nullptr;
+}
+
+std::string first_text(engine::Engine& engine, const char* name) {
+    for (engine::Object* o : engine.find_objects(name)) {
+        if (!o->active_in_hierarchy()) continue;
+        if (auto* t = o->get_component<engine::Text>()) return t->text;
+    }
+    return {};
+}
+
+bool is_status_label(const engine::Object& o) {
+    return o.name() == kLevelLabel || o.name() == kTimerLabel || o.name() == kCoinsLabel;
+}
+
+}  // namespace
+
+const ButtonView* UiView::button_for(char key) const {
+    if (!key) return nullptr;
+    const std::vector<ButtonView>& list = panel ? panel->elements.buttons : hud.buttons;
+    for (const ButtonView& b : list)
+        if (b.clickable && b.key == key) return &b;
+    return nullptr;
+}
+
+const ButtonView* UiView::button_mentioning(std::string_view word) const {
+    const std::vector<ButtonView>& list = panel ? panel->elements.buttons : hud.buttons;
+    for (const ButtonView& b : list)
+        if (b.clickable && mentions(b, word)) return &b;
+    return nullptr;
+}
+
+void HotkeyMemory::assign(std::vector<ButtonView>& buttons) {
+    std::set<char> taken;
+    // The scene's own hotkeys come first; they may have been chosen with care.
+    for (ButtonView& b : buttons) {
+        engine::Button* button = b.button.get();
+        b.key = 0;
+        if (!b.clickable || !button || !button->hotkey || !free_for_buttons(button->hotkey)) continue;
+        if (taken.insert(button->hotkey).second) b.key = button->hotkey;
+    }
+    for (ButtonView& b : buttons) {
+        engine::Button* button = b.button.get();
+        if (!b.clickable || !button || b.key) continue;
+        const std::uint64_t id = key_of_handle(button->handle());
+        if (auto it = keys_.find(id); it != keys_.end() && !taken.contains(it->second)) {
+            b.key = it->second;
+        } else {
+            for (char c : candidates(b))
+                if (free_for_buttons(c) && !taken.contains(c)) {
+                    b.key = c;
+                    break;
+                }
+        }
+        if (b.key) {
+            taken.insert(b.key);
+            keys_[id] = b.key;
+        }
+    }
+}
+
+void HotkeyMemory::prune() {
+    std::erase_if(keys_, [](const auto& entry) {
+        const engine::Handle h{static_cast<std::uint32_t>(entry.first >> 32), static_cast<std::uint32_t>(entry.first)};
+        return engine::HandleTable::resolve(h) == nullptr;
+    });
+}
+
+UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
+    UiView view;
+    view.status.scene = engine.active_scene().name;
+    view.status.level = first_text(engine, kLevelLabel);
+    view.status.timer = first_text(engine, kTimerLabel);
+    view.status.coins = first_text(engine, kCoinsLabel);
+    view.status.paused = engine.time_scale() == 0;
+    if (engine::Object* body = engine::player_body(engine))
+        if (auto* vehicle = body->get_component<engine::VehicleController>()) view.status.speed_kmh = vehicle->speed_kmh();
+
+    // The topmost panel: the one created last among the active ones.
+    engine::Panel* top = nullptr;
+    for (engine::Panel* p : engine.find_components<engine::Panel>())
+        if (p->is_active_and_enabled()) top = p;
+    if (top) view.panel = PanelView{top->title.empty() ? top->object().name() : top->title, {}};
+
+    // Elements beneath another active panel are hidden behind the top one.
+    auto place = [&](const engine::Object& o) -> ElementsView* {
+        engine::Panel* p = panel_of(o);
+        if (!p) return &view.hud;
+        return p == top ? &view.panel->elements : nullptr;
+    };
+
+    for (engine::Text* t : engine.find_components<engine::Text>()) {
+        if (!t->is_active_and_enabled() || t->world_space || t->text.empty()) continue;
+        ElementsView* into = place(t->object());
+        // The status labels show in the status line, unless a panel shows them.
+        if (!into || (into == &view.hud && is_status_label(t->object()))) continue;
+        into->labels.push_back({t->object().name(), t->text});
+    }
+    for (engine::Image* image : engine.find_components<engine::Image>()) {
+        if (!image->is_active_and_enabled() || !image->filled) continue;
+        if (ElementsView* into = place(image->object()))
+            into->bars.push_back({image->object().name(), std::clamp(image->fill_amount, 0.0f, 1.0f)});
+    }
+    for (engine::Slider* slider : engine.find_components<engine::Slider>()) {
+        if (!slider->is_active_and_enabled()) continue;
+        if (ElementsView* into = place(slider->object()))
+            into->bars.push_back({slider->object().name(), std::clamp(slider->normalized(), 0.0f, 1.0f)});
+    }
+    for (engine::Button* b : engine.find_components<engine::Button>()) {
+        if (!b->is_active_and_enabled()) continue;
+        ElementsView* into = place(b->object());
+        if (!into) continue;
+        ButtonView v;
+        v.button = b;
+        v.label = b->label.empty() ? b->object().name() : b->label;
+        v.clickable = b->clickable();
+        v.held = !b->on_press.empty() || !b->on_release.empty();
+        v.actions = b->on_click.describe();
+        for (std::string& a : b->on_press.describe()) v.actions.push_back(std::move(a));
+        into->buttons.push_back(std::move(v));
+    }
+    // Only the layer that takes keys gets them; the other keeps its remembered keys for later.
+    hotkeys.assign(view.panel ? view.panel->elements.buttons : view.hud.buttons);
+
+    if (engine::TimelinePlayer* cut = engine::TimelinePlayer::current(engine); cut && cut->playing())
+        view.cutscene = CutsceneView{cut->title, cut->current_line(), cut->time(), cut->length};
+    return view;
+}
+
+}  // namespace furrow::app::play

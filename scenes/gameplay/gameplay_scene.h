@@ -1,0 +1,16 @@
+#pragma once
+// The gameplay scene: the farm with every career level, its machines, the farmer, the screen and
+// the managers that run a level.
+
+#include <string_view>
+
+#include "platform/engine/engine.h"
+
+namespace furrow::scenes {
+
+inline constexpr int kGameplayBuildIndex = 2;
+inline constexpr std::string_view kGameplaySceneName = "Gameplay";
+
+void build_gameplay_scene(engine::Engine& engine);
+
+}  // namespace furrow::scenes

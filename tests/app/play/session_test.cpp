@@ -1,0 +1,272 @@
+// A game of `furrow play` driven key by key, without a terminal.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/play/play_command.h"
+#include "app/play/session.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+#include "platform/vehicle/vehicle.h"
+#include "tiny_farm.h"
+
+namespace furrow::app::play {
+namespace {
+
+constexpr double kFrame = 1.0 / 30;
+
+struct Game {
+    LogPane log;
+    engine::Engine engine;
+    engine::ScopedSink sink{engine.log(), log};
+    engine::Input& input = engine.add_system<engine::Input>();
+    std::optional<PlaySession> session;
+
+    Game() {
+        engine.set_build_list(testing::tiny_farm_build_list());
+        engine.load_scene(2);
+        session.emplace(engine, &log);
+        session->advance(kFrame);
+    }
+    engine::Object& object(const char* name) { return *engine.find_objects(name).at(0); }
+    testing::Farmhouse& farmhouse() { return *object("Farmhouse").get_component<testing::Farmhouse>(); }
+    void press(char c) { session->key(key_of(c)); }
+    void run(double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) session->advance(kFrame);
+    }
+    std::string screen(int w = 100, int h = 30) {
+        Canvas c(w, h);
+        session->render(c);
+        return c.dump();
+    }
+};
+
+bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
+    Game g;
+    std::string s = g.screen();
+    EXPECT_TRUE(has(s, "Furrow | TinyFarm | Time 01:30")) << s;
+    EXPECT_TRUE(has(s, "[b] Ring bell")) << s;
+    EXPECT_TRUE(has(s, "Progress [")) << s;
+    EXPECT_TRUE(has(s, "Ring the bell")) << s;
+
+    g.press('b');
+    EXPECT_EQ(g.farmhouse().rings, 1);
+    EXPECT_EQ(g.session->message(), "Pressed Ring bell");
+    s = g.screen();
+    EXPECT_TRUE(has(s, "The bell rang 1 time(s)")) << "the UI is read again right after the click\n" << s;
+    EXPECT_TRUE(has(s, "[warning] Bell rang")) << "the log pane\n" << s;
+
+    g.press('x');
+    EXPECT_EQ(g.session->message(), "No button on key 'x'");
+    g.press('B');
+    EXPECT_EQ(g.farmhouse().rings, 2) << "shift does not hide a key";
+    g.run(3);
+    EXPECT_EQ(g.session->message(), "") << "messages fade";
+}
+
+TEST(Session, CutsceneOverlayAndSkip) {
+    Game g;
+    std::string s = g.screen();
+    EXPECT_TRUE(has(s, " Morning ")) << s;
+    EXPECT_TRUE(has(s, "The rooster crows.")) << s;
+    EXPECT_TRUE(has(s, "[k] Skip")) << s;
+    g.press('k');
+    EXPECT_FALSE(g.session->ui().cutscene);
+    s = g.screen();
+    EXPECT_FALSE(has(s, "Morning")) << s;
+}
+
+TEST(Session, PauseThroughTheGamesOwnButtons) {
+    Game g;
+    g.press('p');
+    EXPECT_EQ(g.engine.time_scale(), 0);
+    std::string s = g.screen();
+    EXPECT_TRUE(has(s, " Paused ")) << s;
+    EXPECT_TRUE(has(s, "Take a breath")) << s;
+    EXPECT_TRUE(has(s, "| PAUSED")) << s;
+    EXPECT_TRUE(has(s, "Game (behind the panel)")) << s;
+    g.press('b');
+    EXPECT_EQ(g.farmhouse().rings, 0) << "only the panel's buttons take keys";
+    g.press('p');
+    EXPECT_EQ(g.engine.time_scale(), 1);
+    EXPECT_FALSE(g.session->ui().panel);
+
+    // Scene keys elsewhere: 'p' still finds the pause and the resume button.
+    g.object("Pause").get_component<engine::Button>()->hotkey = 'z';
+    g.object("Resume").get_component<engine::Button>()->hotkey = 'c';
+    g.session->refresh();
+    g.press('p');
+    EXPECT_EQ(g.engine.time_scale(), 0);
+    g.press('p');
+    EXPECT_EQ(g.engine.time_scale(), 1);
+}
+
+TEST(Session, QuitAsksFirstAndHelpSwallowsItsClosingKey) {
+    Game g;
+    g.press('q');
+    EXPECT_TRUE(g.session->confirming_quit());
+    EXPECT_TRUE(has(g.screen(), "Quit Furrow?"));
+    g.press('n');
+    EXPECT_FALSE(g.session->finished());
+    EXPECT_FALSE(g.session->confirming_quit());
+
+    g.press('?');
+    const std::string s = g.screen();
+    EXPECT_TRUE(has(s, "Furrow - keys")) << s;
+    EXPECT_TRUE(has(s, "[b] Ring bell -> Farmhouse.Ring")) << s;
+    g.press('b');
+    EXPECT_FALSE(g.session->help_open());
+    EXPECT_EQ(g.farmhouse().rings, 0);
+
+    g.press('?');
+    g.press('q');
+    EXPECT_TRUE(g.session->confirming_quit()) << "q from the help still asks";
+    g.press('y');
+    EXPECT_TRUE(g.session->finished());
+
+    Game h;
+    h.engine.quit();
+    EXPECT_TRUE(h.session->finished()) << "the game's own quit ends the session too";
+}
+
+TEST(Session, HeldKeysWalkTheFarmerAndLetGo) {
+    Game g;
+    g.press('d');
+    g.session->advance(kFrame);
+    EXPECT_EQ(g.input.horizontal(), 1.0f);
+    g.run(0.3);
+    const float x = g.object("Farmer").position().x;
+    EXPECT_GT(x, 0.5f);
+    for (int i = 0; i < 10; ++i) {
+        g.press('d');  // key repeat
+        g.session->advance(kFrame);
+    }
+    EXPECT_GT(g.object("Farmer").position().x, x);
+    g.run(1.0);
+    EXPECT_EQ(g.input.horizontal(), 0.0f);
+    const float stopped = g.object("Farmer").position().x;
+    g.run(0.5);
+    EXPECT_EQ(g.object("Farmer").position().x, stopped);
+
+    g.press('w');
+    g.press('?');
+    EXPECT_EQ(g.session->movement().z(), 0.0f) << "opening the help lets go of the keys";
+}
+
+TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
+    Game g;
+    g.press('k');
+    auto& tractor = g.engine.create_object("Tractor");
+    tractor.set_position({-10, 0, 0});
+    tractor.add_component<engine::Renderer>("T", engine::Vec2{2, 3});
+    auto& vehicle = tractor.add_component<engine::VehicleController>();
+    g.object("Farmer").set_active(false);
+    vehicle.start_engine();
+    for (int i = 0; i < 20; ++i) {
+        g.press('w');
+        g.session->advance(kFrame);
+    }
+    EXPECT_GT(vehicle.speed_kmh(), 1.0f);
+    ASSERT_TRUE(g.session->ui().status.speed_kmh);
+    Canvas c(100, 30);
+    g.session->render(c);
+    EXPECT_NE(c.row(0).find(" km/h"), std::string::npos) << c.dump();
+    const int map_w = 100 - 33;  // the side panel takes a third
+    EXPECT_EQ(c.at(map_w / 2, 1 + (30 - 1 - 5) / 2).ch, U'T') << "the tractor is at the centre\n" << c.dump();
+
+    g.press(' ');
+    g.session->advance(kFrame);
+    g.session->render(c);
+    EXPECT_NE(c.row(0).find("| BRAKE"), std::string::npos);
+}
+
+TEST(Session, HoldButtonsPressAndRelease) {
+    Game g;
+    int pressed = 0, released = 0;
+    auto& hud = g.object("HUD");
+    auto& wheelie = g.engine.create_object("Wheelie", &hud).add_component<engine::Button>("Wheelie");
+    wheelie.hotkey = 'h';
+    wheelie.on_press.add_listener([&] { ++pressed; });
+    wheelie.on_release.add_listener([&] { ++released; });
+    g.session->refresh();
+    g.press('h');
+    EXPECT_TRUE(wheelie.held());
+    g.run(0.3);
+    g.press('h');
+    g.run(0.2);
+    EXPECT_TRUE(wheelie.held()) << "a repeat keeps it held";
+    g.run(0.5);
+    EXPECT_FALSE(wheelie.held());
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(released, 1);
+}
+
+TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
+    Game g;
+    for (auto [w, h] : {std::pair{1, 1}, {10, 4}, {40, 12}, {59, 20}, {200, 60}}) {
+        g.press('q');
+        const std::string s = g.screen(w, h);
+        if (w >= 10) {
+            EXPECT_EQ(s.substr(0, 7), " Furrow") << w << "x" << h;
+        }
+        if (w >= 40) {
+            EXPECT_TRUE(has(s, "Quit Furrow? Your progress is saved.")) << s;
+        }
+        g.press('n');
+    }
+    EXPECT_EQ(g.session->log_rows(), 5);
+    g.press('l');
+    EXPECT_EQ(g.session->log_rows(), 12);
+    g.press('l');
+    EXPECT_EQ(g.session->log_rows(), 0);
+    EXPECT_FALSE(has(g.screen(), " log (l: size) "));
+    const float zoom = g.session->zoom();
+    g.press('+');
+    EXPECT_LT(g.session->zoom(), zoom);
+}
+
+}  // namespace
+}  // namespace furrow::app::play
+
+namespace furrow::app::play {
+namespace {
+
+// Refusals come before the terminal is touched and before anything is written.
+TEST(PlayCommand, RefusesScenesTheBuildListLacks) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("furrow-play-cmd-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string log = (dir / "play.log").string();
+    struct Row {
+        BuildListFactory list;
+        std::vector<std::string> args;
+        int code;
+        std::string error;
+    };
+    const BuildListFactory farm = [](const engine::DeviceProfile&) { return testing::tiny_farm_build_list(); };
+    const BuildListFactory empty = [](const engine::DeviceProfile&) { return engine::BuildList{}; };
+    const Row rows[] = {
+        {farm, {"--start-scene", "5"}, kExitUsage, "no scene with build index 5: the build list holds 2 TinyFarm"},
+        {farm, {"--start-scene", "Menu"}, kExitUsage, "no scene with 'Menu'"},
+        {empty, {}, kExitFailed, "the build list holds no scenes"},
+    };
+    for (const Row& r : rows) {
+        CommandLine cli;
+        add_play_command(cli, r.list);
+        std::vector<std::string> args{"play", "--data", dir.string(), "--log", log};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(cli.run(args, out, err), r.code) << err.str();
+        EXPECT_NE(err.str().find(r.error), std::string::npos) << err.str();
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << r.error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace furrow::app::play

@@ -1,0 +1,150 @@
+// The terminal game in a real terminal: tmux runs it, capture-pane reads the screen.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server of our own, so nothing of the user's sessions is touched.
+class Tmux {
+public:
+    explicit Tmux(const std::string& command) {
+        socket_ = "furrow-play-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+        // The shell reports the exit status and the terminal modes once the game is gone.
+        const std::string script = command +
+                                   "; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -xE -e '-?icanon' -e '-?echo';"
+                                   " sleep 600";
+        run("new-session -d -x 100 -y 32 -s play " + quote("sh -c " + quote(script)));
+    }
+    ~Tmux() { run("kill-server"); }
+
+    std::string run(const std::string& args) const {
+        return output_of("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+    }
+    std::string screen() const { return run("capture-pane -p -t play"); }
+    void keys(const std::string& keys) const { run("send-keys -t play " + keys); }
+
+    // Polls until the screen holds `text`; on timeout the test fails with the whole screen.
+    bool wait_for(const std::string& text, double seconds = 15) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::string s;
+        while (std::chrono::steady_clock::now() < end) {
+            s = screen();
+            if (s.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << s;
+        return false;
+    }
+    // The game's process: the only child of the pane's shell.
+    pid_t game_pid() const {
+        const std::string shell = run("display -p -t play '#{pane_pid}'");
+        return static_cast<pid_t>(std::atoi(output_of("pgrep -P " + std::to_string(std::atoi(shell.c_str()))).c_str()));
+    }
+    // Normal mode again: the primary screen and a line-editing terminal that echoes.
+    void expect_restored() const {
+        const std::string s = screen();
+        EXPECT_NE(s.find("\nicanon\n"), std::string::npos) << s;
+        EXPECT_NE(s.find("\necho\n"), std::string::npos) << s;
+        EXPECT_EQ(run("display -p -t play '#{alternate_on}'"), "0\n");
+    }
+
+private:
+    std::string socket_;
+    static inline int count_ = 0;
+};
+
+struct DataDir {
+    fs::path path = fs::temp_directory_path() / ("furrow-play-e2e-" + std::to_string(getpid()));
+    DataDir() { fs::create_directories(path); }
+    ~DataDir() { fs::remove_all(path); }
+};
+
+TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    DataDir data;
+    const std::string command = quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path.string()) +
+                                " --log " + quote((data.path / "play.log").string());
+    {
+        Tmux tmux(command);
+        ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
+        ASSERT_TRUE(tmux.wait_for("[k] Skip"));
+        tmux.keys("k");
+        tmux.keys("b");
+        ASSERT_TRUE(tmux.wait_for("The bell rang 1 time(s)"));
+        EXPECT_TRUE(tmux.wait_for("Bell rang")) << "the log pane";
+        tmux.keys("q");
+        ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+        tmux.keys("y");
+        ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+        tmux.expect_restored();
+    }
+    EXPECT_NE(output_of("cat " + quote((data.path / "play.log").string())).find("Bell rang"), std::string::npos)
+        << "--log keeps every line";
+    {
+        Tmux tmux(command);
+        ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
+        const pid_t pid = tmux.game_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        ASSERT_TRUE(tmux.wait_for("EXIT=143"));
+        tmux.expect_restored();
+    }
+}
+
+// The game's own build list: whatever its lowest scene is, the frame, the help and the quit work.
+TEST(PlayInTmux, TheGame) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    DataDir data;
+    const std::string command = quote(FURROW_BINARY) + " play --data " + quote(data.path.string());
+    // Without a terminal it stops at once: after the build list check, before anything is written.
+    if (output_of(command + " </dev/null 2>&1").find("holds no scenes") != std::string::npos)
+        GTEST_SKIP() << "the game's build list holds no scenes yet";
+    Tmux tmux(command);
+    ASSERT_TRUE(tmux.wait_for("? help  q quit"));
+    // A scene with the game's pause button: the key reaches the game, which stops its clock.
+    if (tmux.screen().find("[p] Pause") != std::string::npos) {
+        tmux.keys("p");
+        EXPECT_TRUE(tmux.wait_for("| PAUSED"));
+        tmux.keys("p");
+    }
+    tmux.keys("'?'");
+    ASSERT_TRUE(tmux.wait_for("Furrow - keys"));
+    tmux.keys("Escape");
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+    tmux.expect_restored();
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Keys, the character grid, the map and the UI read from the engine.
+
+#include <gtest/gtest.h>
+
+#include "app/play/canvas.h"
+#include "app/play/keys.h"
+#include "app/play/map_view.h"
+#include "app/play/ui_view.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+#include "tiny_farm.h"
+
+namespace furrow::app::play {
+namespace {
+
+using engine::Vec3;
+
+TEST(Keys, ActionTable) {
+    struct Row {
+        Key key;
+        Action action;
+    };
+    const Row rows[] = {
+        {Key::up, {.kind = ActionKind::move, .dz = 1}},     {key_of('w'), {.kind = ActionKind::move, .dz = 1}},
+        {Key::down, {.kind = ActionKind::move, .dz = -1}},  {key_of('S'), {.kind = ActionKind::move, .dz = -1}},
+        {Key::left, {.kind = ActionKind::move, .dx = -1}},  {key_of('a'), {.kind = ActionKind::move, .dx = -1}},
+        {Key::right, {.kind = ActionKind::move, .dx = 1}},  {key_of('d'), {.kind = ActionKind::move, .dx = 1}},
+        {Key::space, {.kind = ActionKind::brake}},          {key_of('?'), {.kind = ActionKind::help}},
+        {key_of('q'), {.kind = ActionKind::quit}},          {key_of('l'), {.kind = ActionKind::log}},
+        {key_of('+'), {.kind = ActionKind::zoom_in}},       {key_of('-'), {.kind = ActionKind::zoom_out}},
+        {Key::resize, {.kind = ActionKind::resize}},        {Key::escape, {}},
+        {Key::enter, {}},                                   {key_of('p'), {.kind = ActionKind::button, .hotkey = 'p'}},
+        {key_of('7'), {.kind = ActionKind::button, .hotkey = '7'}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(action_for(r.key), r.action) << static_cast<int>(r.key);
+    EXPECT_TRUE(free_for_buttons('b'));
+    EXPECT_FALSE(free_for_buttons('w'));
+    EXPECT_FALSE(free_for_buttons('q'));
+    EXPECT_FALSE(free_for_buttons(' '));
+}
+
+TEST(HeldAxis, BridgesTheRepeatDelayThenDecays) {
+    HeldAxis axis;
+    axis.press(1);
+    axis.advance(0.5);
+    EXPECT_EQ(axis.value(), 1.0f) << "still inside the first hold";
+    axis.advance(0.1);  // the hold ends 0.05 s into this frame
+    EXPECT_NEAR(axis.value(), 1.0f - 0.05f / HeldAxis::kDecay, 1e-4);
+    axis.advance(0.2);
+    EXPECT_EQ(axis.value(), 0.0f);
+
+    axis.press(1);
+    axis.advance(0.3);
+    axis.press(1);  // a repeat does not restart the long first hold...
+    axis.advance(0.3);
+    EXPECT_LT(axis.value(), 1.0f);
+    axis.press(1);  // ...but a press while decaying is a fresh press
+    axis.press(-1);
+    EXPECT_EQ(axis.value(), -1.0f) << "the other way turns at once";
+    axis.advance(0.5);
+    EXPECT_EQ(axis.value(), -1.0f);
+}
+
+TEST(MoveState, BrakeAndAxesAreHeldIndependently) {
+    MoveState move;
+    move.apply(action_for(key_of('d')));
+    move.apply(action_for(Key::space));
+    EXPECT_EQ(move.x(), 1.0f);
+    EXPECT_EQ(move.z(), 0.0f);
+    EXPECT_TRUE(move.brake());
+    move.advance(1.0);
+    EXPECT_FALSE(move.brake());
+    EXPECT_EQ(move.x(), 0.0f);
+}
+
+TEST(Canvas, WrapDecodeAndClip) {
+    const auto w = [](std::string_view s, int width) {
+        std::vector<std::string> out;
+        for (const auto& l : wrap(s, width)) out.push_back(encode_utf8(l));
+        return out;
+    };
+    EXPECT_EQ(w("the quick brown fox", 9), (std::vector<std::string>{"the quick", "brown fox"}));
+    EXPECT_EQ(w("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(w("a\nb", 5), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(w("  k   key  kept", 8), (std::vector<std::string>{"k   key", "kept"}));
+    EXPECT_TRUE(wrap("x", 0).empty());
+
+    EXPECT_EQ(decode_utf8("\xC3\xA9t\xC3"), (std::u32string{U'\u00E9', U't', U'\uFFFD'}));
+    EXPECT_EQ(decode_utf8("\xE2\x96"), (std::u32string{U'\uFFFD', U'\uFFFD'}));
+    EXPECT_EQ(encode_utf8(decode_utf8("Gr\xC3\xBC\xC3\x9F \xE2\x96\x92")), "Gr\xC3\xBC\xC3\x9F \xE2\x96\x92");
+
+    Canvas c(6, 3);
+    EXPECT_EQ(c.text(3, 0, "abcdef"), 6) << "counts what it tried; the grid clips";
+    EXPECT_EQ(c.row(0), "   abc");
+    c.text(-1, 1, "xy\tz");
+    EXPECT_EQ(c.row(1), "y z") << "a tab would move the cursor: blanked";
+    c.text(0, 2, "hello", {}, 2);
+    EXPECT_EQ(c.row(2), "he");
+    c.box({0, 0, 6, 3});
+    EXPECT_EQ(c.dump(), "+----+\n|    |\n+----+\n");
+    EXPECT_EQ(c.at(9, 9).ch, U' ');
+}
+
+TEST(Canvas, ColourNames) {
+    const std::pair<const char*, Colour> rows[] = {{"green", Colour::green},   {"Dark Green", Colour::green},
+                                                   {"brown", Colour::yellow},  {"grey", Colour::white},
+                                                   {"dark_red", Colour::red},  {"water", Colour::cyan},
+                                                   {"chartreuse", Colour::normal}, {"", Colour::normal}};
+    for (const auto& [name, colour] : rows) EXPECT_EQ(colour_named(name), colour) << name;
+}
+
+struct Farm {
+    engine::Engine engine;
+    engine::Input& input = engine.add_system<engine::Input>();
+    Farm() {
+        engine.set_build_list(testing::tiny_farm_build_list());
+        engine.load_scene(2);
+        engine.step(1.0 / 60);
+    }
+    engine::Object& object(const char* name) { return *engine.find_objects(name).at(0); }
+    template <class T>
+    T& get(const char* name) { return *object(name).get_component<T>(); }
+
+    Canvas map(float zoom = 1.0f) {
+        Canvas c(61, 21);
+        draw_map(engine, find_focus(engine), zoom, c, c.bounds());
+        return c;
+    }
+};
+
+// The 61 x 21 map centres on (30, 10); a row is 1 m, a column 0.5 m.
+TEST(Map, FootprintsLayersAndThePlayer) {
+    Farm f;
+    EXPECT_EQ(find_focus(f.engine).source, "player");
+    Canvas c = f.map();
+    EXPECT_EQ(c.at(30, 10).ch, U'F');
+    EXPECT_TRUE(c.at(30, 10).style.reverse && c.at(30, 10).style.bold) << "the player stands out";
+    EXPECT_EQ(c.at(30, 8).ch, U'^') << "the heading marker sits ahead of the farmer";
+    // The field is 7 x 3 m around (8, 6).
+    EXPECT_EQ(c.at(40, 4).ch, U'=');
+    EXPECT_EQ(c.at(40, 4).style.fg, Colour::yellow);
+    EXPECT_EQ(c.at(52, 3).ch, U'=');
+    EXPECT_EQ(c.at(38, 4).ch, U',');
+    EXPECT_EQ(c.at(46, 7).ch, U',');
+    EXPECT_EQ(c.at(46, 1).ch, U',');
+
+    f.object("Field").set_yaw(90);
+    c = f.map();
+    EXPECT_EQ(c.at(46, 7).ch, U'=') << "turned, the field is 3 m wide and 7 m deep";
+    EXPECT_EQ(c.at(40, 4).ch, U',');
+
+    f.object("Field").set_yaw(0);
+    f.get<engine::Renderer>("Field").layer = -2;
+    EXPECT_EQ(f.map().at(40, 4).ch, U',') << "below the ground layer it is hidden";
+}
+
+TEST(Map, ZoomInactiveObjectsAndWorldLabels) {
+    Farm f;
+    EXPECT_EQ(f.map(2.0f).at(38, 7).ch, U'=') << "two metres a row: the field's centre moves in";
+
+    auto& stall = f.engine.create_object("Stall");
+    stall.set_position({0, 0, -4});
+    stall.add_component<engine::Text>("Stall", true);
+    Canvas c = f.map();
+    EXPECT_EQ(c.row(14).substr(28, 5), "Stall");
+
+    f.object("Field").set_active(false);
+    EXPECT_EQ(f.map().at(46, 4).ch, U',');
+
+    // Without the farmer the camera's own place is the focus.
+    f.object("Farmer").set_active(false);
+    f.object("Camera").set_position({8, 0, 6});
+    f.object("Field").set_active(true);
+    const MapFocus focus = find_focus(f.engine);
+    EXPECT_EQ(focus.source, "camera");
+    EXPECT_EQ(focus.body, nullptr);
+    EXPECT_EQ(f.map().at(30, 10).ch, U'=');
+}
+
+TEST(Map, DegenerateAreasDrawNothingOutside) {
+    Farm f;
+    Canvas c(10, 4);
+    draw_map(f.engine, find_focus(f.engine), 1.0f, c, {2, 1, 3, 2});
+    EXPECT_EQ(c.row(0), "");
+    EXPECT_EQ(c.row(3), "");
+    EXPECT_EQ(c.at(1, 1).ch, U' ');
+    EXPECT_EQ(c.at(5, 1).ch, U' ');
+    draw_map(f.engine, find_focus(f.engine), 1.0f, c, {0, 0, 0, 0});
+}
+
+const ButtonView* named(const std::vector<ButtonView>& buttons, const std::string& label) {
+    for (const ButtonView& b : buttons)
+        if (b.label == label) return &b;
+    return nullptr;
+}
+
+TEST(Ui, LabelsBarsButtonsStatusAndCutscene) {
+    Farm f;
+    HotkeyMemory keys;
+    UiView ui = read_ui(f.engine, keys);
+    EXPECT_EQ(ui.status.scene, testing::kTinyFarm);
+    EXPECT_EQ(ui.status.timer, " 01:30");
+    EXPECT_FALSE(ui.status.paused);
+    ASSERT_EQ(ui.hud.labels.size(), 1u) << "the timer belongs to the status line";
+    EXPECT_EQ(ui.hud.labels[0].text, "Ring the bell");
+    ASSERT_EQ(ui.hud.bars.size(), 1u);
+    EXPECT_EQ(ui.hud.bars[0].fill, 0.5f);
+    ASSERT_EQ(ui.hud.buttons.size(), 3u);
+    EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'b') << "the scene's own hotkey";
+    EXPECT_EQ(named(ui.hud.buttons, "Pause")->key, 'p');
+    EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 'k');
+    EXPECT_EQ(named(ui.hud.buttons, "Pause")->actions, std::vector<std::string>{"Farmhouse.Pause"});
+    EXPECT_EQ(ui.button_for('b'), named(ui.hud.buttons, "Ring bell"));
+    EXPECT_FALSE(ui.panel);
+    ASSERT_TRUE(ui.cutscene);
+    EXPECT_EQ(ui.cutscene->title, "Morning");
+    EXPECT_EQ(ui.cutscene->line, "The rooster crows.");
+
+    for (int i = 0; i < 96; ++i) f.engine.step(1.0 / 60);
+    EXPECT_EQ(read_ui(f.engine, keys).cutscene->line, "Time to work.");
+    for (int i = 0; i < 120; ++i) f.engine.step(1.0 / 60);
+    EXPECT_FALSE(read_ui(f.engine, keys).cutscene) << "a finished cutscene holds its frame, no overlay";
+}
+
+TEST(Ui, HotkeysAvoidFrontEndKeysAndStayPut) {
+    Farm f;
+    HotkeyMemory keys;
+    f.get<engine::Button>("Bell").hotkey = 'w';
+    f.get<engine::Button>("Skip").interactable = false;
+    auto& hud = f.object("HUD");
+    f.engine.create_object("Go", &hud).add_component<engine::Button>("Go");
+    f.engine.create_object("Gate", &hud).add_component<engine::Button>("Gate");
+    UiView ui = read_ui(f.engine, keys);
+    EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'r') << "'w' walks; the label gives the key";
+    EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 0) << "a button that cannot be clicked has no key";
+    EXPECT_FALSE(named(ui.hud.buttons, "Skip")->clickable);
+    EXPECT_EQ(named(ui.hud.buttons, "Go")->key, 'g');
+    EXPECT_EQ(named(ui.hud.buttons, "Gate")->key, 't') << "'g' is taken and 'a' walks";
+
+    f.object("Go").set_active(false);
+    ui = read_ui(f.engine, keys);
+    EXPECT_EQ(named(ui.hud.buttons, "Gate")->key, 't') << "a key does not move to another button";
+    EXPECT_EQ(ui.button_for('g'), nullptr);
+}
+
+TEST(Ui, AnActivePanelTakesTheKeys) {
+    Farm f;
+    HotkeyMemory keys;
+    ASSERT_TRUE(f.get<engine::Button>("Pause").click());
+    UiView ui = read_ui(f.engine, keys);
+    EXPECT_TRUE(ui.status.paused);
+    ASSERT_TRUE(ui.panel);
+    EXPECT_EQ(ui.panel->title, "Paused");
+    ASSERT_EQ(ui.panel->elements.labels.size(), 1u);
+    EXPECT_EQ(ui.panel->elements.labels[0].text, "Take a breath");
+    ASSERT_EQ(ui.panel->elements.buttons.size(), 1u);
+    EXPECT_EQ(ui.panel->elements.buttons[0].key, 'p') << "resume sits where pause was";
+    EXPECT_EQ(ui.button_for('b'), nullptr) << "the game's buttons are behind the panel";
+    EXPECT_NE(named(ui.hud.buttons, "Ring bell"), nullptr);
+
+    auto& inner = f.engine.create_object("Confirm", &f.object("PausePanel"));
+    inner.add_component<engine::Panel>();
+    f.engine.create_object("Sure", &inner).add_component<engine::Button>("Sure");
+    ui = read_ui(f.engine, keys);
+    EXPECT_EQ(ui.panel->title, "Confirm") << "the panel created last is on top; no title: its name";
+    ASSERT_EQ(ui.panel->elements.buttons.size(), 1u);
+    EXPECT_EQ(ui.panel->elements.buttons[0].label, "Sure");
+    EXPECT_TRUE(ui.panel->elements.labels.empty()) << "the panel beneath is hidden";
+}
+
+}  // namespace
+}  // namespace furrow::app::play
