@@ -43,10 +43,11 @@ bool DelayedCalls::pending(const Component& target, std::size_t handler_index) c
 
 void DelayedCalls::fire_due() {
     const double now = clock_.scaled_now + kTimeSlack;
+    const auto frame = static_cast<std::uint32_t>(clock_.frame);
     while (head_ < timeline_.size()) {
         // Copied: the call may schedule more and move the list.
         const Entry e = timeline_[head_];
-        const auto frames_early = static_cast<std::int32_t>(e.not_before_frame - static_cast<std::uint32_t>(clock_.frame));
+        const auto frames_early = static_cast<std::int32_t>(e.not_before_frame - frame);
         if (e.due > now || frames_early > 0) break;
         ++head_;
         auto* target = static_cast<Component*>(HandleTable::resolve(e.target));

@@ -22,10 +22,11 @@ RoutineId RoutineScheduler::start(Component* owner, std::string_view name, Routi
         index = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
         names_.emplace_back();
+        owners_.emplace_back();
     }
     Entry& e = entries_[index];
     e.handle = handle;
-    e.owner = owner;
+    owners_[index] = owner;
     names_[index].assign(name);
     e.state = RoutineState::running;
     handle.promise().clock = &clock_;
@@ -81,8 +82,8 @@ void RoutineScheduler::end(std::uint32_t index, RoutineState final_state) {
     e.handle.destroy();
     e.handle = {};
     e.state = final_state;
-    count_owner(e.owner, -1);
-    e.owner = nullptr;
+    count_owner(owners_[index], -1);
+    owners_[index] = nullptr;
     names_[index].clear();
     if (++e.generation == 0) e.generation = 1;
     --running_;
@@ -105,7 +106,7 @@ void RoutineScheduler::stop_named(const Component& owner, std::string_view name)
     if (owner.routine_count_ == 0) return;
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (e.owner == &owner && e.state == RoutineState::running && names_[i] == name)
+        if (owners_[i] == &owner && e.state == RoutineState::running && names_[i] == name)
             stop({i, e.generation});
     }
 }
@@ -114,14 +115,14 @@ void RoutineScheduler::stop_owned_by(const Component& owner) {
     if (owner.routine_count_ == 0) return;
     if (owner.routine_count_ == 1 && owner.routine_hint_ < entries_.size()) {
         const Entry& e = entries_[owner.routine_hint_];
-        if (e.owner == &owner && e.state == RoutineState::running) {
+        if (owners_[owner.routine_hint_] == &owner && e.state == RoutineState::running) {
             stop({owner.routine_hint_, e.generation});
             return;
         }
     }
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (e.owner == &owner && e.state == RoutineState::running) stop({i, e.generation});
+        if (owners_[i] == &owner && e.state == RoutineState::running) stop({i, e.generation});
     }
 }
 

@@ -135,11 +135,10 @@ public:
     std::size_t running_count() const { return running_; }
 
 private:
-    // Hot fields only: the frame walk reads every entry, so the wait is copied out of the
-    // coroutine frame after each step and names live in a parallel list.
+    // Hot fields only, 32 bytes: the frame walk reads every entry, so the wait is copied out of
+    // the coroutine frame after each step, and owners and names live in parallel lists.
     struct Entry {
         Routine::Handle handle;
-        Component* owner = nullptr;
         std::uint64_t last_step_frame = 0;
         double until = 0;
         std::uint32_t generation = 1;
@@ -156,6 +155,7 @@ private:
     const FrameClock& clock_;
     Log& log_;
     std::vector<Entry> entries_;
+    std::vector<Component*> owners_;
     std::vector<std::string> names_;
     std::vector<std::uint32_t> free_;
     std::size_t running_ = 0;
