@@ -290,13 +290,17 @@ engine::Routine GameManager::EngineShake() {
 void GameManager::SetWheelie(bool on) {
     engine::Object& tractor_object = *currentTractor;
     auto* vehicle = tractor_object.get_component<engine::VehicleController>();
-    auto* player = tractor_object.get_component<PlayerController>();
-    if (!vehicle || !player) {
-        log().warning("GameManager: " + tractor_object.name() +
-                      " lacks a vehicle controller or PlayerController");
+    if (!vehicle) {
+        log().warning("GameManager: " + tractor_object.name() + " has no vehicle controller");
         return;
     }
-    vehicle->centre_of_mass = on ? player->Com2 : player->Com;
+    // The harvester, driven after the harvesting cutscene, has no centre-of-mass points: the
+    // wheelie still sets its torque and speed.
+    if (auto* player = tractor_object.get_component<PlayerController>())
+        vehicle->centre_of_mass = on ? player->Com2 : player->Com;
+    else
+        log().warning("GameManager: " + tractor_object.name() +
+                      " has no PlayerController; centre of mass unchanged");
     vehicle->max_engine_torque = 300;
     vehicle->max_speed = on ? 15.0f : 50.0f;
 }

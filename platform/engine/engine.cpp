@@ -377,18 +377,6 @@ bool Engine::validate_scene(int index, std::string_view what) {
     return false;
 }
 
-namespace {
-// Built by appending: g++ 12 at -O3 misreads "'" + std::string(name) + "'" as an overlapping copy.
-std::string quoted(std::string_view name) {
-    std::string out;
-    out.reserve(name.size() + 2);
-    out.push_back('\'');
-    out.append(name);
-    out.push_back('\'');
-    return out;
-}
-}  // namespace
-
 bool Engine::load_scene(int build_index) {
     if (!validate_scene(build_index, "with build index " + std::to_string(build_index))) return false;
     pending_load_ = build_index;
@@ -397,7 +385,7 @@ bool Engine::load_scene(int build_index) {
 
 bool Engine::load_scene(std::string_view name) {
     const auto index = build_list_.index_of(name);
-    if (!index) return validate_scene(-1, quoted(name));
+    if (!index) return validate_scene(-1, "'" + std::string(name) + "'");
     pending_load_ = *index;
     return true;
 }
@@ -411,7 +399,7 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(int build_index) {
 std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) {
     const auto index = build_list_.index_of(name);
     if (!index) {
-        validate_scene(-1, quoted(name));
+        validate_scene(-1, "'" + std::string(name) + "'");
         return nullptr;
     }
     return load_scene_async(*index);

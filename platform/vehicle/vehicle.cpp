@@ -49,9 +49,26 @@ VehicleController* VehicleController::current(Engine& engine) {
     return settings ? settings->current_vehicle.get() : nullptr;
 }
 
+namespace {
+
+// Drops the entries whose controllers were destroyed, then adds `c`.
+template <class T>
+void enrol(std::vector<Ref<T>>& list, T& c) {
+    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+    list.emplace_back(&c);
+}
+
+}  // namespace
+
 void VehicleController::on_create() {
     auto* settings = engine().find_system<VehicleSettings>();
-    if (settings && !settings->current_vehicle) settings->current_vehicle = this;
+    if (!settings) return;
+    if (!settings->current_vehicle) settings->current_vehicle = this;
+    enrol(settings->vehicles, *this);
+}
+
+void WalkingController::on_create() {
+    if (auto* settings = engine().find_system<VehicleSettings>()) enrol(settings->walkers, *this);
 }
 
 void VehicleController::on_disable() {
@@ -153,6 +170,19 @@ void FollowPlayer::on_late_update() {
 }
 
 Object* player_body(Engine& engine) {
+    if (auto* settings = engine.find_system<VehicleSettings>()) {
+        for (const auto& w : settings->walkers)
+            if (WalkingController* walker = w.get(); walker && walker->is_active_and_enabled()) return &walker->object();
+        Object* enabled = nullptr;
+        for (const auto& r : settings->vehicles) {
+            VehicleController* v = r.get();
+            if (!v || !v->is_active_and_enabled()) continue;
+            if (v->engine_running()) return &v->object();
+            if (!enabled) enabled = &v->object();
+        }
+        return enabled;
+    }
+    // Without the package's settings nobody enrolled: look at every object.
     Object* running = nullptr;
     Object* enabled = nullptr;
     for (const auto& o : engine.objects()) {

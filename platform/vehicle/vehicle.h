@@ -2,6 +2,8 @@
 // The vehicle package: tractors and the harvester driven from the input layer with simple arcade
 // handling, and the walking controller of the farmer on foot.
 
+#include <vector>
+
 #include "platform/engine/engine.h"
 
 namespace furrow::engine {
@@ -12,6 +14,7 @@ class Body;
 enum class ControlMode { touch_buttons, steering_wheel };
 
 class VehicleController;
+class WalkingController;
 
 // Package-wide settings: the mobile control mode and the current vehicle (the first vehicle
 // controller created since the scene loaded).
@@ -19,6 +22,12 @@ class VehicleSettings : public EngineSystem {
 public:
     ControlMode control_mode = ControlMode::touch_buttons;
     Ref<VehicleController> current_vehicle;
+
+    // Every controller created and not yet destroyed, in creation order, so that finding the
+    // body under the player's control each frame looks at a handful of controllers, not at every
+    // object in the scene.
+    std::vector<Ref<WalkingController>> walkers;
+    std::vector<Ref<VehicleController>> vehicles;
 
     void scene_unloading() override { current_vehicle.reset(); }
 };
@@ -72,6 +81,7 @@ public:
     float walk_speed = 4.0f;    // metres per second
     float turn_speed = 540.0f;  // degrees per second
 
+    void on_create() override;
     void on_physics_step() override;
     void on_disable() override;
 };

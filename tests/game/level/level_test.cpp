@@ -311,6 +311,22 @@ TEST_F(VehicleButtons, WheelieMovesTheCentreOfMassAndLimitsSpeed) {
     EXPECT_TRUE(logs.contains("Exit"));
 }
 
+TEST_F(VehicleButtons, WheelieOnTheHarvesterLimitsSpeedAndKeepsItsCentreOfMass) {
+    Start();
+    gm().currentTractor = scene.harvester;
+    auto* vehicle = scene.harvester->get_component<engine::VehicleController>();
+    vehicle->max_engine_torque = 120;
+    gm().call("WheelButtonClicked");
+    EXPECT_FALSE(vehicle->centre_of_mass.assigned());
+    EXPECT_FLOAT_EQ(vehicle->max_engine_torque, 300);
+    EXPECT_FLOAT_EQ(vehicle->max_speed, 15);
+    EXPECT_TRUE(logs.contains("Harvester has no PlayerController; centre of mass unchanged"));
+    EXPECT_TRUE(logs.contains("Clicked"));
+    gm().call("WheelButtonexit");
+    EXPECT_FLOAT_EQ(vehicle->max_speed, 50);
+    EXPECT_TRUE(logs.contains("Exit"));
+}
+
 TEST_F(VehicleButtons, ControlModeSwitches) {
     using engine::ControlMode;
     Start();

@@ -56,8 +56,9 @@ TEST(Handles, GlobalInstanceIsTakenOverAfterASceneReload) {
 }
 
 TEST(Handlers, CallByNameWithAndWithoutArgument) {
-    Engine e;
+    // The journal outlives the engine: the recorder writes to it while the engine tears down.
     Journal journal;
+    Engine e;
     CaptureSink log;
     ScopedSink scoped(e.log(), log);
     auto& r = e.create_object("R").add_component<Recorder>(journal, "r");

@@ -178,8 +178,8 @@ TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
 }
 
 TEST(Lifecycle, ObjectSwitchedOnByAFirstFrameStartsInThatFrame) {
+    Journal journal;  // outlives the engine, which records into it while tearing down
     Engine e;
-    Journal journal;
     Object& later = e.create_object("Later", nullptr, false);
     later.add_component<Recorder>(journal, "later");
     e.create_object("Opener").add_component<Opener>().target = &later;

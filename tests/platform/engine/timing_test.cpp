@@ -42,8 +42,8 @@ public:
 FURROW_HANDLER_TABLE(Clockwork, FURROW_HANDLER(Boarding), FURROW_HANDLER(Again))
 
 struct Rig {
+    Journal journal;  // outlives the engine, which records into it while tearing down
     Engine engine;
-    Journal journal;
     Object* object = nullptr;
     Clockwork* clock = nullptr;
     Rig() {

@@ -1,0 +1,96 @@
+#include "app/autoplay/autoplay_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+#include "platform/engine/log.h"
+
+namespace furrow::app::autoplay {
+
+int autoplay_command(const AutoplayOptions& options, Console& console) {
+    if (options.levels && *options.levels < 1) {
+        console.err << "furrow autoplay: --levels must be at least 1\n";
+        return kExitUsage;
+    }
+    HostSetup setup = host_options(options.common, options.build_list);
+    if (!setup.options) {
+        console.err << "furrow autoplay: " << setup.error << '\n';
+        return kExitUsage;
+    }
+    HostOptions& settings = *setup.options;
+    settings.start_scene = Autoplayer::kGameplayScene;
+
+    std::ofstream log_file;
+    std::ostream* log_out = &console.out;
+    if (options.common.log_file) {
+        log_file.open(*options.common.log_file, std::ios::trunc);
+        if (!log_file) {
+            console.err << "furrow autoplay: cannot write " << *options.common.log_file << ": "
+                        << std::strerror(errno) << '\n';
+            return kExitUsage;
+        }
+        log_out = &log_file;
+    }
+
+    // Declared before the host: they must outlive the engine that writes to them.
+    engine::StreamSink printed(*log_out);
+    runner::VirtualClock clock(std::chrono::system_clock::now());
+    settings.log_sinks = {&printed};
+    settings.wall_clock = &clock;
+
+    std::unique_ptr<GameHost> host;
+    try {
+        host = std::make_unique<GameHost>(std::move(settings));
+    } catch (const HostError& e) {
+        console.err << "furrow autoplay: " << e.what() << '\n';
+        return kExitUsage;
+    }
+
+    AutoplaySettings bot;
+    bot.skip_cutscenes = options.skip_cutscenes;
+    bot.max_levels = options.levels;
+    Autoplayer player(*host, bot, &clock);
+    const AutoplayResult result = player.play(console.out);
+    host->shutdown();
+
+    int code = result.all_completed() ? kExitOk : kExitFailed;
+    if (!result.stuck.empty()) console.out << "stopped: " << result.stuck << '\n';
+    if (result.career_over) {
+        if (result.levels.empty())
+            console.out << "nothing to play: the saved progress is past the last story level\n";
+        else
+            console.out << "career over: the last story level's next-level button left for the menu\n";
+    }
+    if (host->unsaved_progress()) {
+        console.err << "furrow autoplay: the saved progress could not be written to " << host->prefs().file().string()
+                    << '\n';
+        code = kExitFailed;
+    }
+    return code;
+}
+
+void add_autoplay_command(CommandLine& cli) { add_autoplay_command(cli, {}); }
+
+void add_autoplay_command(CommandLine& cli, BuildListFactory build_list) {
+    auto options = std::make_shared<AutoplayOptions>();
+    options->build_list = std::move(build_list);
+    CLI::App& command = cli.add_command(
+        "autoplay", "Play the career headless with a bot, from the saved progress as it stands",
+        [options](Console& console) { return autoplay_command(*options, console); });
+    add_game_options(command, options->common);
+    command
+        .add_option_function<int>(
+            "--levels", [options](int n) { options->levels = n; }, "Stop after N levels were played")
+        ->type_name("N");
+    command.add_flag("--skip-cutscenes", options->skip_cutscenes, "Press the skip button whenever it shows");
+    command.footer(
+        "One line per level: \"level N completed|failed in S s, coins C\" (game time on a virtual clock of\n"
+        "1/60 s a frame). Exit status: 0 every level played was completed, 1 a level failed or the bot got\n"
+        "stuck (a \"stopped: ...\" line says where), 2 a bad command line or data directory.\n");
+}
+
+}  // namespace furrow::app::autoplay

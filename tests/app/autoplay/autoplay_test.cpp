@@ -1,0 +1,293 @@
+// `furrow autoplay` as main() runs it: the whole career on the real gameplay scene from a fresh
+// data directory, with and without skipping, in slices, and the ways a run stops short.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/autoplay/autoplay_command.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/ui.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace furrow::app::autoplay {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::path(::testing::TempDir()) / "furrow-autoplay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+    // The bot's "level ..." lines, in order.
+    std::vector<std::string> levels;
+    std::string stopped;  // the "stopped: ..." line, if any
+};
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    fs::path data() const { return tmp_.path() / "data"; }
+    fs::path log_file() const { return tmp_.path() / "engine.log"; }
+
+    Outcome autoplay(std::vector<std::string> extra = {}, BuildListFactory build_list = {}) {
+        CommandLine cli;
+        add_autoplay_command(cli, std::move(build_list));
+        std::vector<std::string> args{"autoplay", "--data", data().string(), "--log", log_file().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::ostringstream out, err;
+        Outcome r;
+        r.code = cli.run(args, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("level ", 0) == 0) r.levels.push_back(line);
+            if (line.rfind("stopped: ", 0) == 0) r.stopped = line;
+        }
+        return r;
+    }
+
+    // The store as the next launch would read it.
+    engine::PrefsStore saved() const {
+        engine::Log log;
+        auto opened = engine::PrefsStore::open_strict(data(), log);
+        if (!opened.store) throw std::runtime_error(opened.error);
+        return std::move(*opened.store);
+    }
+
+    void seed_store(std::string_view key, std::int32_t value) const {
+        engine::Log log;
+        fs::create_directories(data());
+        engine::PrefsStore store = engine::PrefsStore::open(data(), log);
+        store.set_int(key, value);
+        ASSERT_TRUE(store.save());
+    }
+
+private:
+    TempDir tmp_;
+};
+
+// The coins a finished level pays by the payout rules: a threshold, the harvester purchase or
+// the wheat hand-over completes once and the delayed statistics pay again (2000); the
+// irrigation cutscene's end, or a skip of a completing cutscene, pays the statistics at once as
+// well (3000).
+int payout(int level_number, bool completed_by_skip) {
+    constexpr int kIrrigationLevel = 3;
+    return level_number == kIrrigationLevel || completed_by_skip ? 3000 : 2000;
+}
+
+// "level N completed in S s, coins C": N, S and C.
+struct Line {
+    int number = 0;
+    bool completed = false;
+    double seconds = 0;
+    int coins = 0;
+    bool by_skip = false;
+};
+
+Line parse(const std::string& text) {
+    Line l;
+    std::istringstream in(text);
+    std::string word, outcome, unit, coins_word;
+    in >> word >> l.number >> outcome >> word >> l.seconds >> unit >> coins_word >> l.coins;
+    l.completed = outcome == "completed";
+    l.by_skip = text.find("(the skip completed it)") != std::string::npos;
+    return l;
+}
+
+// Each level's balance is the last one plus what the rules pay for how it finished.
+void expect_rule_payouts(const std::vector<std::string>& levels, int start_coins) {
+    int coins = start_coins;
+    for (const std::string& text : levels) {
+        const Line l = parse(text);
+        ASSERT_TRUE(l.completed) << text;
+        coins += payout(l.number, l.by_skip);
+        EXPECT_EQ(l.coins, coins) << text;
+    }
+}
+
+TEST_F(AutoplayTest, WholeCareerFromAFreshInstall) {
+    const Outcome r = autoplay();
+    ASSERT_EQ(r.code, kExitOk) << r.out << r.err;
+    ASSERT_EQ(r.levels.size(), 6u) << r.out;
+    for (int n = 0; n < 6; ++n) {
+        const Line l = parse(r.levels[static_cast<std::size_t>(n)]);
+        EXPECT_EQ(l.number, n + 1) << r.levels[static_cast<std::size_t>(n)];
+        EXPECT_TRUE(l.completed) << r.levels[static_cast<std::size_t>(n)];
+        EXPECT_FALSE(l.by_skip) << "cutscenes are watched by default";
+        // Within the level's time limit (the irrigation level has an hour).
+        EXPECT_LT(l.seconds, 360) << r.levels[static_cast<std::size_t>(n)];
+    }
+    expect_rule_payouts(r.levels, 0);
+    EXPECT_THAT(r.out, HasSubstr("career over"));
+    EXPECT_TRUE(r.stopped.empty()) << r.stopped;
+
+    const engine::PrefsStore store = saved();
+    EXPECT_EQ(store.get_int("CoinStatus"), 2000 + 2000 + 3000 + 2000 + 2000 + 2000);
+    EXPECT_EQ(store.get_int("UnlockedCareerLevel"), 6);
+    EXPECT_EQ(store.get_int("SelectedCareerLevel"), 6);
+}
+
+TEST_F(AutoplayTest, WholeCareerSkippingCutscenes) {
+    const Outcome r = autoplay({"--skip-cutscenes"});
+    ASSERT_EQ(r.code, kExitOk) << r.out << r.err;
+    ASSERT_EQ(r.levels.size(), 6u) << r.out;
+    expect_rule_payouts(r.levels, 0);
+    int expected = 0;
+    for (const std::string& text : r.levels) {
+        const Line l = parse(text);
+        expected += payout(l.number, l.by_skip);
+    }
+    // The wheat hand-over shows the skip button, and skipping it completes the level.
+    EXPECT_TRUE(parse(r.levels[5]).by_skip) << r.levels[5];
+    const engine::PrefsStore store = saved();
+    EXPECT_EQ(store.get_int("CoinStatus"), expected);
+    EXPECT_EQ(store.get_int("UnlockedCareerLevel"), 6);
+}
+
+TEST_F(AutoplayTest, LevelsAtATimeResumeFromTheSavedProgress) {
+    const Outcome first = autoplay({"--levels", "1"});
+    ASSERT_EQ(first.code, kExitOk) << first.out << first.err;
+    ASSERT_EQ(first.levels.size(), 1u) << first.out;
+    EXPECT_THAT(first.levels[0], StartsWith("level 1 completed in "));
+    EXPECT_THAT(first.levels[0], HasSubstr(", coins 2000"));
+    {
+        const engine::PrefsStore store = saved();
+        EXPECT_EQ(store.get_int("CoinStatus"), 2000);
+        EXPECT_EQ(store.get_int("UnlockedCareerLevel"), 1);
+        // It left for the next level as a player pressing next would.
+        EXPECT_EQ(store.get_int("SelectedCareerLevel"), 1);
+    }
+    const Outcome second = autoplay({"--levels", "1"});
+    ASSERT_EQ(second.code, kExitOk) << second.out << second.err;
+    ASSERT_EQ(second.levels.size(), 1u) << second.out;
+    EXPECT_THAT(second.levels[0], StartsWith("level 2 completed in "));
+    EXPECT_THAT(second.levels[0], HasSubstr(", coins 4000"));
+    EXPECT_EQ(saved().get_int("UnlockedCareerLevel"), 2);
+}
+
+TEST_F(AutoplayTest, SkippingTheOpeningCutsceneSavesItsLength) {
+    const Outcome watched = autoplay({"--levels", "1"});
+    ASSERT_EQ(watched.code, kExitOk) << watched.out;
+    std::error_code ec;
+    fs::remove_all(data(), ec);
+    const Outcome skipped = autoplay({"--levels", "1", "--skip-cutscenes"});
+    ASSERT_EQ(skipped.code, kExitOk) << skipped.out;
+    ASSERT_EQ(watched.levels.size(), 1u);
+    ASSERT_EQ(skipped.levels.size(), 1u);
+    // The fireworks run 36 s; skipped, the level is played the same way that much sooner.
+    EXPECT_NEAR(parse(watched.levels[0]).seconds - parse(skipped.levels[0]).seconds, 36, 0.5)
+        << watched.levels[0] << " / " << skipped.levels[0];
+    EXPECT_EQ(parse(skipped.levels[0]).coins, 2000);
+}
+
+TEST_F(AutoplayTest, ProgressPastTheStoryLeavesNothingToPlay) {
+    seed_store("SelectedCareerLevel", 6);
+    const Outcome r = autoplay();
+    EXPECT_EQ(r.code, kExitOk) << r.out << r.err;
+    EXPECT_TRUE(r.levels.empty()) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("nothing to play"));
+}
+
+// Scenes at build index 2 in which a level cannot be won.
+class Countdown : public engine::Component {
+public:
+    FURROW_COMPONENT(Countdown)
+    engine::ObjectRef panel;
+    void on_update() override {
+        if (engine().time() > 2 && panel) panel->set_active(true);
+    }
+};
+FURROW_NO_HANDLERS(Countdown)
+
+engine::Object& hud(engine::Engine& engine, bool with_panels) {
+    engine::Object& canvas = engine.create_object("Canvas");
+    engine.create_object("LevelTxt", &canvas).add_component<engine::Text>("4");
+    if (with_panels) {
+        engine.create_object("CompletedPanel", &canvas, false).add_component<engine::Panel>("Done");
+        engine.create_object("FailedPanel", &canvas, false).add_component<engine::Panel>("Time up");
+    }
+    return canvas;
+}
+
+BuildListFactory only(engine::SceneBuilder build) {
+    return [build](const engine::DeviceProfile&) {
+        engine::BuildList list;
+        list.add_at(2, "Stub", build);
+        return list;
+    };
+}
+
+TEST_F(AutoplayTest, RunsThatStopShort) {
+    struct Case {
+        const char* what;
+        BuildListFactory scene;
+        int code;
+        std::vector<std::string> levels;
+        std::string stopped;
+    };
+    const Case cases[] = {
+        {"the time runs out", only([](engine::Engine& e) {
+             hud(e, true);
+             auto& clock = e.create_object("Clock").add_component<Countdown>();
+             clock.panel = e.find_objects("FailedPanel").front();
+         }),
+         kExitFailed, {"level 4 failed in 2.0 s, coins 0"}, "stopped: level 4 ran out of time"},
+        {"a farmer with nowhere to go", only([](engine::Engine& e) {
+             hud(e, true);
+             e.create_object("Farmer").add_component<engine::WalkingController>();
+         }),
+         kExitFailed, {}, "stopped: level 4 stuck after 90.0 s: no progress for 90 s; Farmer at (0.0, 0.0) with nothing"},
+        {"a scene without the level panels", only([](engine::Engine& e) { hud(e, false); }), kExitFailed, {},
+         "stopped: level 4: the scene has no CompletedPanel or FailedPanel"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = autoplay({}, c.scene);
+        EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.out << r.err;
+        EXPECT_EQ(r.levels, c.levels) << c.what;
+        EXPECT_THAT(r.stopped, StartsWith(c.stopped)) << c.what;
+    }
+}
+
+TEST_F(AutoplayTest, BadCommandLinesAndBuildsAreUsageErrors) {
+    const Outcome zero = autoplay({"--levels", "0"});
+    EXPECT_EQ(zero.code, kExitUsage);
+    EXPECT_THAT(zero.err, HasSubstr("--levels must be at least 1"));
+
+    const Outcome no_gameplay = autoplay({}, [](const engine::DeviceProfile&) { return engine::BuildList(); });
+    EXPECT_EQ(no_gameplay.code, kExitUsage);
+    EXPECT_THAT(no_gameplay.err, HasSubstr("build index 2"));
+    EXPECT_TRUE(!fs::exists(data()) || fs::is_empty(data())) << "a run that cannot start writes nothing";
+}
+
+}  // namespace
+}  // namespace furrow::app::autoplay
