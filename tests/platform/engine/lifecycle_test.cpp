@@ -196,10 +196,10 @@ TEST(Lifecycle, ComponentsWithoutPerFrameCallbacksStayOutOfTheLists) {
 }
 
 TEST(Lifecycle, CallbackErrorsAreLoggedAndTheFrameGoesOn) {
+    Journal journal;  // outlives the engine, which records into it while tearing down
     Engine e;
     CaptureSink log;
     ScopedSink scoped(e.log(), log);
-    Journal journal;
     e.create_object("Broken").add_component<Broken>();
     e.create_object("Fine").add_component<Recorder>(journal, "fine");
     e.step(kFrame);
