@@ -24,8 +24,8 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
     HostOptions& settings = *setup.options;
     settings.start_scene = Autoplayer::kGameplayScene;
 
+    // The level lines are the output; the engine log is written only where --log asks.
     std::ofstream log_file;
-    std::ostream* log_out = &console.out;
     if (options.common.log_file) {
         log_file.open(*options.common.log_file, std::ios::trunc);
         if (!log_file) {
@@ -33,13 +33,12 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
                         << std::strerror(errno) << '\n';
             return kExitUsage;
         }
-        log_out = &log_file;
     }
 
     // Declared before the host: they must outlive the engine that writes to them.
-    engine::StreamSink printed(*log_out);
+    engine::StreamSink printed(log_file);
     runner::VirtualClock clock(std::chrono::system_clock::now());
-    settings.log_sinks = {&printed};
+    if (log_file.is_open()) settings.log_sinks = {&printed};
     settings.wall_clock = &clock;
 
     std::unique_ptr<GameHost> host;
@@ -90,7 +89,8 @@ void add_autoplay_command(CommandLine& cli, BuildListFactory build_list) {
     command.footer(
         "One line per level: \"level N completed|failed in S s, coins C\" (game time on a virtual clock of\n"
         "1/60 s a frame). Exit status: 0 every level played was completed, 1 a level failed or the bot got\n"
-        "stuck (a \"stopped: ...\" line says where), 2 a bad command line or data directory.\n");
+        "stuck (a \"stopped: ...\" line says where), 2 a bad command line or data directory.\n"
+        "The engine log is written only with --log FILE.\n");
 }
 
 }  // namespace furrow::app::autoplay
