@@ -58,22 +58,29 @@ void RoutineScheduler::step(std::uint32_t index) {
     Entry& e = entries_[index];
     e.executing = false;
     e.last_step_frame = clock_.frame;
-    e.wait = handle.promise().wait;
-    e.until = handle.promise().until;
+    const auto& promise = handle.promise();
+    e.wait = promise.wait;
+    e.until = promise.until;
+    if (e.state == RoutineState::stopped || handle.done()) [[unlikely]]
+        finish(index);
+}
+
+void RoutineScheduler::finish(std::uint32_t index) {
+    Entry& e = entries_[index];
     if (e.state == RoutineState::stopped) {
         end(index, RoutineState::stopped);
-    } else if (handle.done()) {
-        if (auto error = handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& ex) {
-                log_.error("Routine " + names_[index] + " ended by an error: " + ex.what());
-            } catch (...) {
-                log_.error("Routine " + names_[index] + " ended by an unknown error");
-            }
-        }
-        end(index, RoutineState::finished);
+        return;
     }
+    if (auto error = e.handle.promise().error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& ex) {
+            log_.error("Routine " + names_[index] + " ended by an error: " + ex.what());
+        } catch (...) {
+            log_.error("Routine " + names_[index] + " ended by an unknown error");
+        }
+    }
+    end(index, RoutineState::finished);
 }
 
 void RoutineScheduler::end(std::uint32_t index, RoutineState final_state) {

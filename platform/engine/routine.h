@@ -148,6 +148,8 @@ private:
     };
 
     void step(std::uint32_t index);
+    // Out of the hot path: a routine that stopped itself or ran to its end.
+    [[gnu::noinline]] void finish(std::uint32_t index);
     void end(std::uint32_t index, RoutineState final_state);
     bool due(const Entry& e) const;
     void count_owner(Component* owner, int delta);
