@@ -44,7 +44,7 @@ Hud build_hud(Engine& engine) {
     // The on-screen driving controls, shown once the engine runs.
     Object& controls = point(engine, "RccCanvas", &canvas, {}, 0, false);
     h.RccCanvas = &controls;
-    b.Wheeling = &button(engine, "Wheeling", &controls, "Wheelie (hold)", 'g', {1000, 640});
+    b.Wheeling = &button(engine, "Wheeling", &controls, "Wheelie", 'g', {1000, 640});
     h.Wheeling = &b.Wheeling->object();
     b.HornSound = &button(engine, "HornSound", &controls, "Horn", 'h', {860, 640});
 
