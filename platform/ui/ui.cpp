@@ -41,6 +41,12 @@ void UiEvent::invoke() {
     for (const auto& listener : listeners) listener();
 }
 
+void UiEvent::bind_set_active(Object& target, bool active) {
+    add_listener([object = Ref<Object>(&target), active] {
+        if (object) object->set_active(active);
+    });
+}
+
 std::vector<std::string> UiEvent::describe() const {
     std::vector<std::string> out;
     for (const Binding& b : bindings_) {

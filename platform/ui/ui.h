@@ -30,6 +30,9 @@ public:
     bool bind(Component& target, std::string_view handler);
     bool bind(Component& target, std::string_view handler, int argument);
     void add_listener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // Switches `target` on or off when the event fires, as a scene's click list would; a target
+    // destroyed since is skipped.
+    void bind_set_active(Object& target, bool active);
     void clear() {
         bindings_.clear();
         listeners_.clear();

@@ -19,14 +19,9 @@ std::vector<engine::Ref<T>> refs(const std::vector<T*>& objects) {
 void bind_buttons(GameManager& game, AudioManager& audio, const Hud& h) {
     const auto& b = h.buttons;
     b.Pause->on_click.bind(game, "Pause");
-    // The pause panel comes and goes with the pause, as an activation in the button's click list.
-    b.Pause->on_click.add_listener([panel = engine::Ref<Object>(h.PausePanel)] {
-        if (panel) panel->set_active(true);
-    });
+    b.Pause->on_click.bind_set_active(*h.PausePanel, true);
     b.Resume->on_click.bind(game, "Resume");
-    b.Resume->on_click.add_listener([panel = engine::Ref<Object>(h.PausePanel)] {
-        if (panel) panel->set_active(false);
-    });
+    b.Resume->on_click.bind_set_active(*h.PausePanel, false);
     for (engine::Button* restart : {b.Restart, b.completedRestart, b.failRestart})
         restart->on_click.bind(game, "Restart");
     for (engine::Button* menu : {b.Menu, b.completedMenu, b.failMenu})
