@@ -5,6 +5,7 @@
 #include "game/Animationtexture.h"
 #include "game/Movement.h"
 #include "game/Text_Animation.h"
+#include "game/envon.h"
 #include "scenes/gameplay/farm.h"
 
 namespace furrow::scenes::farm {
@@ -55,8 +56,11 @@ Environment build_environment(Engine& engine) {
     typing.targetText = "Welcome to Green Acres";
     typing.animationSpeed = 8;
 
+    // The sky comes on with the farm.
+    Object& sky = point(engine, "Sky", &env, {}, 0, false);
+    env.add_component<envon>().env = &sky;
     for (int i = 0; i < 3; ++i) {
-        Object& cloud = prop(engine, "Cloud" + std::to_string(i), &env,
+        Object& cloud = prop(engine, "Cloud" + std::to_string(i), &sky,
                              {-70.0f + 45.0f * i, 12, 30.0f - 20.0f * i},
                              {"o", {6, 3}, layer::beacon + 1, "white"});
         cloud.add_component<Movement>().movementVector = {1.5f, 0, 0};
