@@ -1,9 +1,87 @@
 #include "platform/engine/routine.h"
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"
 
 namespace furrow::engine {
+
+namespace {
+
+// Blocks of one size class, carved from slabs that live as long as the process: frames are
+// reused, never returned.
+class FramePool {
+public:
+    static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kClasses = 8;  // up to 512 bytes; larger frames use the heap
+    static constexpr std::size_t kSlabBlocks = 256;
+
+    // Never destroyed: a frame may outlive static destruction order.
+    static FramePool& instance() {
+        static FramePool* pool = new FramePool;
+        return *pool;
+    }
+
+    static std::size_t size_class(std::size_t size) { return (size + kBlock - 1) / kBlock; }
+
+    void* take(std::size_t cls) {
+        FreeBlock*& head = free_[cls - 1];
+        if (!head) grow(cls);
+        FreeBlock* block = head;
+        head = block->next;
+        return block;
+    }
+    void give(void* p, std::size_t cls) {
+        auto* block = static_cast<FreeBlock*>(p);
+        block->next = free_[cls - 1];
+        free_[cls - 1] = block;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    void grow(std::size_t cls) {
+        const std::size_t bytes = cls * kBlock;
+        slabs_.push_back(std::make_unique<std::byte[]>(bytes * kSlabBlocks));
+        std::byte* slab = slabs_.back().get();
+        // Pushed in reverse so the first block taken is the slab's first.
+        for (std::size_t i = kSlabBlocks; i-- > 0;) give(slab + i * bytes, cls);
+    }
+
+    FreeBlock* free_[kClasses] = {};
+    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+};
+
+}  // namespace
+
+// Under the address sanitizer every frame is its own heap block, so a use after the routine
+// ended is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define FURROW_POOL_FRAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FURROW_POOL_FRAMES 0
+#endif
+#endif
+#ifndef FURROW_POOL_FRAMES
+#define FURROW_POOL_FRAMES 1
+#endif
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = FramePool::size_class(size);
+    if (!FURROW_POOL_FRAMES || cls > FramePool::kClasses) return ::operator new(size);
+    return FramePool::instance().take(cls);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t cls = FramePool::size_class(size);
+    if (!FURROW_POOL_FRAMES || cls > FramePool::kClasses) return ::operator delete(frame);
+    FramePool::instance().give(frame, cls);
+}
 
 RoutineScheduler::~RoutineScheduler() { stop_all(); }
 
