@@ -22,7 +22,7 @@ void add_game_options(CLI::App& command, CommonOptions& options) {
     command
         .add_option_function<std::string>(
             "--log", [&options](const std::string& file) { options.log_file = file; },
-            "Write the engine log to FILE instead of standard output")
+            "Write the engine log to FILE")
         ->type_name("FILE");
     command.add_flag("--offline", options.offline, "Start with the device's network unreachable");
 }

@@ -4,7 +4,7 @@
 //
 //     CommandLine cli;
 //     add_prefs_command(cli);
-//     add_run_command(cli);
+//     runner::add_run_command(cli);
 //     return cli.run(argc, argv);
 //
 // A command that runs the game takes the common game options with add_game_options() and turns

@@ -32,8 +32,7 @@ ParsedPrefValue parse_pref_value(std::string_view text, bool as_string) {
     } else if (const auto number = parse_int32(text)) {
         result.value = *number;
     } else {
-        result.error = "the integer " + std::string(text) +
-                       " does not fit in 32 bits (quote it, or use --string, to store it as text)";
+        result.error = "the integer " + std::string(text) + " does not fit in 32 bits";
     }
     return result;
 }

@@ -19,7 +19,8 @@ struct ParsedPrefValue {
 };
 
 // Text that reads as a decimal integer is stored as one, unless `as_string`; anything else is a
-// string. Digits beyond 32 bits are refused rather than quietly stored as text.
+// string. Digits beyond 32 bits are refused rather than quietly stored as text; the caller adds
+// how its own input asks for text.
 ParsedPrefValue parse_pref_value(std::string_view text, bool as_string);
 
 // An integer as digits, a string in double quotes with the store's escapes.

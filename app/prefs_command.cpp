@@ -65,7 +65,7 @@ int prefs_set(const fs::path& data_dir, const std::string& key, const std::strin
               Console& console) {
     ParsedPrefValue parsed = parse_pref_value(value, as_string);
     if (!parsed.value) {
-        console.err << "furrow prefs set: " << parsed.error << '\n';
+        console.err << "furrow prefs set: " << parsed.error << " (use --string to store it as text)\n";
         return kExitUsage;
     }
     return with_store(data_dir, console, [&](engine::PrefsStore& store) {
@@ -133,7 +133,7 @@ void add_prefs_command(CommandLine& cli) {
         },
         &prefs);
     set.add_option("KEY", args->key, "The key, exactly as the game spells it")->required();
-    set.add_option("VALUE", args->value, "The value; put -- before a negative number")->required();
+    set.add_option("VALUE", args->value, "The value to store")->required();
     set.add_flag("--string", args->as_string, "Store VALUE as a string even when it reads as an integer");
     add_data_option(set, args->data);
 

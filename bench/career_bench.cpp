@@ -3,7 +3,6 @@
 // resident memory (target: at most 32 MB). Both are figures of one run against itself — game
 // time against the wall time it took — not timings compared with a fixed limit.
 //
-//
 // A frame against the sum of its phases (target: at most 1.2): the engine has no hook that times
 // its phases, so probes stand at their edges. A component with the lowest execution order opens
 // the physics-step, update and late-update walks, one with the highest closes them, and an engine
@@ -50,7 +49,6 @@ using Clock = std::chrono::steady_clock;
 // Stamps of the current frame, and the phases' totals over the run.
 struct PhaseClock {
     Clock::time_point frame_start, physics_open, update_open, update_close, late_open, late_close, frame_end;
-    bool physics_seen = false;
     bool first_frames_taken = false;
     double load_and_first_frames = 0, physics = 0, updates = 0, routines = 0, late = 0, destruction = 0;
     double whole = 0;

@@ -88,9 +88,14 @@ void TimeLinesManager::CommonInialActivation() {
 
 void TimeLinesManager::CommonTimelineActivations() {
     TPController->set_active(true);
-    engine::AudioSource& ambient = *AudioManager::Instance->gymGuysSound;
-    if (engine::Object* holder = ambient.object().parent()) holder->set_active(true);
-    ambient.play();
+    // A missing ambient sound must not leave the cutscene's end step half done.
+    AudioManager* audio = AudioManager::Instance.get();
+    if (engine::AudioSource* ambient = audio ? audio->gymGuysSound.get() : nullptr) {
+        if (engine::Object* holder = ambient->object().parent()) holder->set_active(true);
+        ambient->play();
+    } else {
+        log().warning("TimeLinesManager: no AudioManager.gymGuysSound; the ambient sound stays off");
+    }
     GameManager::instance->skipButton->object().set_active(false);
 }
 
@@ -234,9 +239,8 @@ void TimeLinesManager::CollectingWheat() {
     if (point) TractorActivation(*point);
     PlayerController::instance->tractorStop();
     engine::Object& tractor = *GameManager::instance->currentTractor;
-    auto* vehicle = component_on<engine::VehicleController>(tractor, "vehicle controller", log());
-    if (!vehicle) return;
-    vehicle->kill_engine();
+    if (auto* vehicle = component_on<engine::VehicleController>(tractor, "vehicle controller", log()))
+        vehicle->kill_engine();
 
     engine::Object& trolley = *Trolly;
     auto* trolley_body = component_on<engine::Body>(trolley, "physics body", log());

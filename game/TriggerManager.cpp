@@ -67,25 +67,31 @@ void TriggerManager::on_contact_leave(engine::Object& other) {
 }
 
 void TriggerManager::buyharvester() {
-    AudioManager::Instance->LoopAudioSource->pause();
+    // The music only costs a sound; it must not stop the purchase from ending the level.
+    if (AudioManager* audio = AudioManager::Instance.get())
+        audio->LoopAudioSource->pause();
+    else
+        log().warning("TriggerManager: no AudioManager; the looping source keeps playing");
     TimeLinesManager& director = *TimeLinesManager::instance;
     director.BuyHarvesterTM->set_active(true);
     director.HarvesterTractorActivation();
 
     GameManager& manager = *GameManager::instance;
     engine::Object& tractor = *manager.currentTractor;
-    auto* body = tractor.get_component<engine::Body>();
-    auto* vehicle = tractor.get_component<engine::VehicleController>();
-    if (!body || !vehicle) {
-        log().error("TriggerManager: " + tractor.name() + " has no physics body or vehicle controller");
-        return;
+    if (auto* body = tractor.get_component<engine::Body>()) {
+        // Toggling the flag drops the placement's kinematic hold; the damping keeps the tractor
+        // parked.
+        body->kinematic = true;
+        body->kinematic = false;
+        body->linear_damping = 200;
+    } else {
+        log().error("TriggerManager: " + tractor.name() + " has no physics body to park");
     }
-    // Toggling the flag drops the placement's kinematic hold; the damping keeps the tractor parked.
-    body->kinematic = true;
-    body->kinematic = false;
-    body->linear_damping = 200;
     PlayerController::instance->characterSitTm->set_active(false);
-    vehicle->kill_engine();
+    if (auto* vehicle = tractor.get_component<engine::VehicleController>())
+        vehicle->kill_engine();
+    else
+        log().error("TriggerManager: " + tractor.name() + " has no vehicle controller to stop");
     manager.RccCamera->set_active(false);
     manager.RccCanvas->set_active(false);
     invoke("harvesterDelay", 25);

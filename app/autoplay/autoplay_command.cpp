@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/engine/log.h"
+#include "scenes/build_list.h"
 
 namespace furrow::app::autoplay {
 
@@ -22,7 +23,13 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
         return kExitUsage;
     }
     HostOptions& settings = *setup.options;
+    if (!settings.build_list) settings.build_list = scenes::make_build_list(settings.device);
     settings.start_scene = Autoplayer::kGameplayScene;
+    // Checked before the log file is opened, so a run that cannot start leaves nothing behind.
+    if (const StartScene start = resolve_start_scene(*settings.build_list, settings.start_scene); start.index < 0) {
+        console.err << "furrow autoplay: " << start.error << '\n';
+        return kExitUsage;
+    }
 
     // The level lines are the output; the engine log is written only where --log asks.
     std::ofstream log_file;
@@ -41,20 +48,14 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
     if (log_file.is_open()) settings.log_sinks = {&printed};
     settings.wall_clock = &clock;
 
-    std::unique_ptr<GameHost> host;
-    try {
-        host = std::make_unique<GameHost>(std::move(settings));
-    } catch (const HostError& e) {
-        console.err << "furrow autoplay: " << e.what() << '\n';
-        return kExitUsage;
-    }
+    GameHost host(std::move(settings));
 
     AutoplaySettings bot;
     bot.skip_cutscenes = options.skip_cutscenes;
     bot.max_levels = options.levels;
-    Autoplayer player(*host, bot, &clock);
+    Autoplayer player(host, bot, &clock);
     const AutoplayResult result = player.play(console.out);
-    host->shutdown();
+    host.shutdown();
 
     int code = result.all_completed() ? kExitOk : kExitFailed;
     if (!result.stuck.empty()) console.out << "stopped: " << result.stuck << '\n';
@@ -64,15 +65,13 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
         else
             console.out << "career over: the last story level's next-level button left for the menu\n";
     }
-    if (host->unsaved_progress()) {
-        console.err << "furrow autoplay: the saved progress could not be written to " << host->prefs().file().string()
+    if (host.unsaved_progress()) {
+        console.err << "furrow autoplay: the saved progress could not be written to " << host.prefs().file().string()
                     << '\n';
         code = kExitFailed;
     }
     return code;
 }
-
-void add_autoplay_command(CommandLine& cli) { add_autoplay_command(cli, {}); }
 
 void add_autoplay_command(CommandLine& cli, BuildListFactory build_list) {
     auto options = std::make_shared<AutoplayOptions>();

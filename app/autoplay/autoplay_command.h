@@ -2,7 +2,7 @@
 // `furrow autoplay`: the career bot on the gameplay scene, from the saved progress as it stands.
 // One line per level played ("level 1 completed in 74.3 s, coins 2000"); exit 0 only when every
 // level it played was completed, 1 with a line saying where it stopped otherwise. The engine log
-// goes to standard output, or to --log FILE. The store is saved at the end as a quit would.
+// is written only to --log FILE. The store is saved at the end as a quit would.
 
 #include <optional>
 
@@ -20,7 +20,6 @@ struct AutoplayOptions {
 
 int autoplay_command(const AutoplayOptions& options, Console& console);
 
-void add_autoplay_command(CommandLine& cli);
-void add_autoplay_command(CommandLine& cli, BuildListFactory build_list);
+void add_autoplay_command(CommandLine& cli, BuildListFactory build_list = {});
 
 }  // namespace furrow::app::autoplay

@@ -111,7 +111,6 @@ void Autoplayer::step() {
         stepper_(engine_, runner::kFrameSeconds);
     else
         engine_.step(runner::kFrameSeconds);
-    ++result_.frames;
     if (clock_) clock_->advance_frame();
 }
 
@@ -143,7 +142,7 @@ void Autoplayer::frame_decisions(std::ostream& out) {
             if (loaded && engine_.active_scene().index == kGameplayScene) {
                 begin_level();
             } else if (now() - phase_since_ > kLeaveSeconds) {
-                stop("the gameplay scene (build index 2) did not load");
+                stop("the gameplay scene (build index " + std::to_string(kGameplayScene) + ") did not load");
             }
             return;
         case Phase::playing:
@@ -358,7 +357,6 @@ void Autoplayer::play_level() {
     note_progress();
     // Skipping is the player's choice; a cutscene that hides the skip button is watched anyway.
     if (settings_.skip_cutscenes && click({"skipButton"})) {
-        ++level_.skips;
         skipped_this_frame_ = true;
         hold_still();
         return;

@@ -31,6 +31,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/gameplay/gameplay_scene.h"
 
 namespace furrow::app::autoplay {
 
@@ -47,7 +48,6 @@ struct LevelReport {
     bool completed = false;
     double seconds = 0;  // game time from the level's start to its completed or failed panel
     std::int32_t coins = 0;
-    int skips = 0;
     // The completed panel came up with a skip press: the skip itself completed the level.
     bool completed_by_skip = false;
 };
@@ -57,7 +57,6 @@ struct AutoplayResult {
     // The last story level was completed and its next-level button left for the menu.
     bool career_over = false;
     std::string stuck;  // why the bot stopped short, else empty
-    std::uint64_t frames = 0;
     double game_seconds = 0;
 
     bool all_completed() const;
@@ -70,7 +69,7 @@ class Autoplayer {
 public:
     // Story levels, by SelectedCareerLevel; the next-level button after the last leaves for the menu.
     static constexpr int kStoryLevels = 6;
-    static constexpr int kGameplayScene = 2;
+    static constexpr int kGameplayScene = scenes::kGameplayBuildIndex;
     // Payouts reach the completed panel 2.5 s after completion; this leaves room for them.
     static constexpr double kPanelSettleSeconds = 3.0;
     // How long the next-level button may take to lead somewhere (it waits 5 s).

@@ -61,7 +61,7 @@ public:
 
     // One row as UTF-8, trailing blanks dropped: for tests and the end-to-end check.
     std::string row(int y) const;
-    // Every row, joined by newlines.
+    // Every row, each ending in a newline.
     std::string dump() const;
     // The first row holding `needle`, or -1.
     int find_row(std::string_view needle) const;

@@ -13,7 +13,7 @@ namespace furrow::app::play {
 struct MapFocus {
     engine::Vec3 position;
     // What the view follows: the player's body, else the current camera's focus, else the
-    // playing cutscene's; null when none of them is there (the map then shows the origin).
+    // current cutscene's; null when none of them is there (the map then shows the origin).
     engine::Object* body = nullptr;  // set only for the player's body
     float units_per_row = 1.0f;      // from the current camera's zoom
     std::string source;              // "player", "camera", "cutscene" or "origin"

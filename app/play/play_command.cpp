@@ -52,7 +52,7 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     HostSetup setup = host_options(options.common, factory);
     if (!setup.options) {
         console.err << "furrow play: " << setup.error << '\n';
-        return kExitFailed;
+        return kExitUsage;
     }
     HostOptions& host_opts = *setup.options;
     if (options.start_scene) {
@@ -89,24 +89,18 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         host_opts.log_sinks.push_back(file.get());
     }
 
-    std::unique_ptr<GameHost> host;
-    try {
-        host = std::make_unique<GameHost>(std::move(host_opts));
-    } catch (const HostError& e) {
-        console.err << "furrow play: " << e.what() << '\n';
-        return kExitUsage;
-    }
+    GameHost host(std::move(host_opts));
 
     int code = kExitOk;
     try {
-        if (const int sig = run_loop(*host, pane)) code = 128 + sig;
+        if (const int sig = run_loop(host, pane)) code = 128 + sig;
     } catch (const std::exception& e) {
         // The terminal is back to normal here: the Terminal unwound before this handler.
         console.err << "furrow play: " << e.what() << '\n';
         code = kExitFailed;
     }
-    host->shutdown();
-    if (host->unsaved_progress()) {
+    host.shutdown();
+    if (host.unsaved_progress()) {
         console.err << "furrow play: the saved progress could not be written\n";
         code = kExitFailed;
     }

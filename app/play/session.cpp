@@ -308,7 +308,10 @@ void PlaySession::draw_help(Canvas& canvas, Rect area) const {
 }
 
 void PlaySession::draw_quit(Canvas& canvas, Rect area) const {
-    draw_box(canvas, area, "Quit", {{"Quit Furrow? Your progress is saved.", {}}, {"", {}}, {"[y] quit    any other key: keep playing", {.bold = true}}}, 50,
+    draw_box(canvas, area, "Quit",
+             {{"Quit Furrow? Your progress is saved.", {}}, {"", {}},
+              {"[y]/Enter quit    other keys: keep playing", {.bold = true}}},
+             50,
              {.fg = Colour::red, .bold = true});
 }
 

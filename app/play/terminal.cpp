@@ -1,7 +1,10 @@
 #include "app/play/terminal.h"
 
-#include <csignal>
+#include <algorithm>
 #include <clocale>
+#include <csignal>
+#include <iterator>
+
 #include <curses.h>
 
 namespace furrow::app::play {
@@ -13,7 +16,7 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_previous[3];
+struct sigaction g_previous[std::size(kStopSignals)];
 
 bool g_colours = false;
 
@@ -60,6 +63,7 @@ short curses_colour(Colour c) {
 
 Terminal::Terminal() {
     g_stop_signal = 0;
+    // Before initscr: curses leaves alone the signals a program already handles.
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
         struct sigaction action {};
         action.sa_handler = on_stop_signal;

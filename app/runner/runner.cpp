@@ -306,27 +306,26 @@ ScriptRunner::Outcome ScriptRunner::go_to(const Command& c) {
     return ok();
 }
 
-RunResult run_script(const Script& script, GameHost& host, const engine::CaptureSink& log, std::ostream& err,
-                     VirtualClock* clock) {
+int run_script(const Script& script, GameHost& host, const engine::CaptureSink& log, std::ostream& err,
+               VirtualClock* clock) {
     ScriptRunner runner(host, log, clock);
-    RunResult result;
+    int exit_code = kExitOk;
     for (const Command& command : script.commands) {
         const ScriptRunner::Outcome outcome = runner.execute(command);
         if (outcome.status == ScriptRunner::Status::failed) {
             err << script.file << ':' << command.line << ": " << outcome.message << '\n';
-            result.exit_code = kExitFailed;
+            exit_code = kExitFailed;
             break;
         }
         if (outcome.status == ScriptRunner::Status::quit) break;
     }
     host.shutdown();
-    result.frames = runner.frames();
-    if (result.exit_code == kExitOk && host.unsaved_progress()) {
+    if (exit_code == kExitOk && host.unsaved_progress()) {
         err << script.file << ": the saved progress could not be written to " << host.prefs().file().string()
             << '\n';
-        result.exit_code = kExitFailed;
+        exit_code = kExitFailed;
     }
-    return result;
+    return exit_code;
 }
 
 namespace {
@@ -407,7 +406,7 @@ int run_command(const RunOptions& options, Console& console) {
     settings.wall_clock = &clock;
 
     GameHost host(std::move(settings));
-    return run_script(*parsed.script, host, captured, console.err, &clock).exit_code;
+    return run_script(*parsed.script, host, captured, console.err, &clock);
 }
 
 void add_run_command(CommandLine& cli, BuildListFactory build_list) {
@@ -430,8 +429,8 @@ void add_run_command(CommandLine& cli, BuildListFactory build_list) {
         "  expect-pref KEY VALUE | expect-log TEXT | expect-no-log TEXT\n"
         "  network on|off | background | foreground | quit\n"
         "The engine log goes to standard output (or --log FILE), one \"[level] text\" line per entry.\n"
-        "Exit status: 0 the script ended or quit, 1 an expectation failed (FILE:LINE: expected ..., got ...),\n"
-        "2 a bad command line, script file or start scene.\n");
+        "Exit status: 0 the script ended or quit, 1 an expectation failed (FILE:LINE: expected ..., got ...)\n"
+        "or the progress could not be saved, 2 a bad command line, script file or start scene.\n");
 }
 
 }  // namespace furrow::app::runner

@@ -90,14 +90,10 @@ private:
     std::uint64_t frames_ = 0;
 };
 
-struct RunResult {
-    int exit_code = 0;
-    std::uint64_t frames = 0;
-};
-
-// Every command in order, then the shutdown. Failures go to `err` as "FILE:LINE: ...".
-RunResult run_script(const Script& script, GameHost& host, const engine::CaptureSink& log,
-                     std::ostream& err, VirtualClock* clock = nullptr);
+// Every command in order, then the shutdown; returns the exit status. Failures go to `err` as
+// "FILE:LINE: ...".
+int run_script(const Script& script, GameHost& host, const engine::CaptureSink& log, std::ostream& err,
+               VirtualClock* clock = nullptr);
 
 struct RunOptions {
     std::string script;

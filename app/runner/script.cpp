@@ -113,7 +113,7 @@ std::string fill(Command& command, const std::vector<Token>& args) {
     };
     const auto value = [&](const Token& t) -> std::string {
         ParsedPrefValue parsed = parse_pref_value(t.text, t.quoted);
-        if (!parsed.value) return parsed.error;
+        if (!parsed.value) return parsed.error + " (quote it to store it as text)";
         command.value = std::move(*parsed.value);
         return {};
     };

@@ -125,10 +125,16 @@ void Engine::add_hooks(Component& c) {
     for (int h = 0; h < kHookCount; ++h) {
         if (!(c.hooks_ & (1u << h))) continue;
         HookList& list = hooks_[h];
-        if (!list.items.empty() && list.items.back()) {
-            const Component* last = list.items.back();
+        // An on_enable that disabled and re-enabled its own component has added it already.
+        const std::uint32_t slot = c.hook_slot_[h];
+        if (slot < list.items.size() && list.items[slot] == &c) continue;
+        // Compare with the last live entry: a hole at the end says nothing about the order.
+        for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
+            if (!*it) continue;
+            const Component* last = *it;
             if (last->order_ > c.order_ || (last->order_ == c.order_ && last->sequence_ > c.sequence_))
                 list.unsorted = true;
+            break;
         }
         c.hook_slot_[h] = static_cast<std::uint32_t>(list.items.size());
         list.items.push_back(&c);
@@ -263,7 +269,11 @@ Object& Engine::create_object(std::string name, Object* parent, bool active) {
     Object& o = *object;
     o.active_self_ = active;
     objects_.push_back(std::move(object));
-    if (parent) {
+    if (parent && parent->dead_) {
+        // Made by a destroy callback under the dying tree: linking it would leave it a freed
+        // parent, so it stands alone, marked for destruction like the tree it was meant for.
+        destroy(o);
+    } else if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }

@@ -56,6 +56,9 @@ bool Object::is_descendant_of(const Object& ancestor) const {
 
 void Object::set_parent(Object* parent) {
     if (parent == parent_ || parent == this || (parent && parent->is_descendant_of(*this))) return;
+    // A destroy callback must not carry a dying object out, nor a live one into the dying tree:
+    // either would leave a pointer to a freed object behind.
+    if (dead_ || (parent && parent->dead_)) return;
     const Vec3 world = position();
     const float world_yaw = yaw();
     const bool was = active_in_hierarchy();

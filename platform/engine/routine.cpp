@@ -180,8 +180,11 @@ void RoutineScheduler::stop(RoutineId id) {
     Entry& e = entries_[id.index];
     if (e.generation != id.generation || e.state != RoutineState::running) return;
     if (e.executing) {
-        // Its frame is on the stack; end it once the step returns.
+        // Its frame is on the stack; end it once the step returns. The owner lets go now, as
+        // it may be destroyed before then.
         e.state = RoutineState::stopped;
+        count_owner(owners_[id.index], -1);
+        owners_[id.index] = nullptr;
         return;
     }
     end(id.index, RoutineState::stopped);

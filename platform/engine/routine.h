@@ -135,7 +135,8 @@ public:
     // The routines phase of a frame: resume every routine whose wait is over.
     void resume_due();
 
-    // A finished or stopped routine's slot may be reused; its id then reads finished.
+    // An ended routine's id reads finished, however it ended (its slot may be reused); stopped
+    // shows only while a routine stopped during its own step is still on the stack.
     RoutineState state(RoutineId id) const;
     std::size_t running_count() const { return running_; }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -246,11 +245,12 @@ struct PhysicsWorld::Impl {
     void pair(std::uint32_t x, std::uint32_t y) { current.push_back(x < y ? Pair{x, y} : Pair{y, x}); }
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine, float cell_size) : engine_(engine), impl_(new Impl(cell_size)) {
+PhysicsWorld::PhysicsWorld(Engine& engine, float cell_size)
+    : engine_(engine), impl_(std::make_unique<Impl>(cell_size)) {
     engine_.track_moves(true);
 }
 
-PhysicsWorld::~PhysicsWorld() { delete impl_; }
+PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::set_bounds(Vec3 min, Vec3 max) {
     impl_->bounded = true;

@@ -13,6 +13,7 @@
 // is skipped when the departed object no longer exists.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -111,7 +112,7 @@ public:
 private:
     struct Impl;
     Engine& engine_;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
     PhysicsStats stats_;
     bool brute_force_ = false;
 };

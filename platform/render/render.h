@@ -57,7 +57,6 @@ private:
 class RenderSettings : public EngineSystem {
 public:
     MaterialAsset skybox;
-    void scene_loaded() override {}
 };
 
 // A view the front ends follow. The most recently enabled active camera is the one shown.

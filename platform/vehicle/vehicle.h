@@ -8,8 +8,6 @@
 
 namespace furrow::engine {
 
-class Body;
-
 // How the phone's on-screen driving controls look.
 enum class ControlMode { touch_buttons, steering_wheel };
 
@@ -23,9 +21,9 @@ public:
     ControlMode control_mode = ControlMode::touch_buttons;
     Ref<VehicleController> current_vehicle;
 
-    // Every controller created and not yet destroyed, in creation order, so that finding the
-    // body under the player's control each frame looks at a handful of controllers, not at every
-    // object in the scene.
+    // Every controller created, in creation order, so that finding the body under the player's
+    // control each frame looks at a handful of controllers, not at every object in the scene.
+    // A destroyed one reads null until the next enrolment drops it.
     std::vector<Ref<WalkingController>> walkers;
     std::vector<Ref<VehicleController>> vehicles;
 

@@ -4,9 +4,9 @@
 //
 // The farm, seen from above (x east, z north, one unit a metre):
 //
-//        grain market      tubewell   [ north field: ploughed, sown, harvested ]
-//   (-60,-8) ====== juice stall ===== farmyard (0,0) ===== vegetable cart ====== harvester dealer
-//   (60,-8)
+//                      tubewell, canal  [ north field: ploughed, sown, harvested ]
+//   grain market == juice stall ===== farmyard (0,0) ===== vegetable cart == harvester dealer
+//   (-60,-8)                                                                  (60,-8)
 //
 // The farmyard holds the tractor shed and the farmer's house; the main road runs east-west just
 // south of it at z = -8.
@@ -60,8 +60,8 @@ struct Hud {
     engine::Text* TimerTxt = nullptr;
     engine::Text* CoinsTxt = nullptr;
     Object* RccCamera = nullptr;
-    Object* RccCanvas =
-        nullptr;  // the driving controls, also the cutscene director's RccController
+    // The driving controls, also the cutscene director's RccController.
+    Object* RccCanvas = nullptr;
     Object* RccStartButton = nullptr;
     Object* RccDashBoard = nullptr;
     Object* Wheeling = nullptr;  // the wheelie button; the harvester hides it

@@ -76,7 +76,7 @@ void sowing(Engine& engine, Levels& l, const Farmer& farmer) {
          kBoardingZoneSize, kBoardingZone);
     l.L2Directon = &prop(engine, "L2Directon", &level, {-12.25f, 0, 19.5f}, kBeacon, false);
     Object& field = field_area(engine, level, "SowingField");
-    // Six rows of eight seeds, then two shorter rows of seven by the canal.
+    // Six rows of eight seeds, then two shorter rows of seven at the east end.
     const int sown = marker_rows(engine, field, "Seed", "WheatSead", {-12.25f, 0, 21.5f}, {6, 3.5f},
                                  8, 3.5f, kSeed);
     marker_rows(engine, field, "Seed", "WheatSead", {8.75f, 0, 21.5f}, {2, 3.5f}, 7, 3.5f, kSeed,

@@ -47,7 +47,8 @@ TEST_F(PrefsTest, SetGetListResetRoundTrip) {
 TEST_F(PrefsTest, IntegerTooLargeIsRefusedAndNothingWritten) {
     const CliResult r = prefs({"set", "CoinStatus", "4294967296"});
     EXPECT_EQ(r.code, kExitUsage);
-    EXPECT_THAT(r.err, HasSubstr("does not fit in 32 bits"));
+    EXPECT_EQ(r.err,
+              "furrow prefs set: the integer 4294967296 does not fit in 32 bits (use --string to store it as text)\n");
     EXPECT_FALSE(fs::exists(data()));
 }
 

@@ -33,7 +33,7 @@ TEST(ScriptParse, MalformedScriptsExitTwoWithFileAndLineAndTouchNothing) {
         {"quit now", 1, "quit takes no arguments, got 1 argument"},
         {"goto Well 1 2", 1, "goto takes NAME [SECONDS], got 3 arguments"},
         {"set-pref CoinStatus 99999999999", 1,
-         "the integer 99999999999 does not fit in 32 bits (quote it, or use --string, to store it as text)"},
+         "the integer 99999999999 does not fit in 32 bits (quote it to store it as text)"},
         {"set-pref \"\" 1", 1, "KEY must not be empty"},
         {"expect-text Counter \"Clicks: 0", 1, "unterminated quoted argument"},
         {"expect-text Counter Clicks\"0\"", 1, "a quote inside an unquoted argument (quote the whole argument)"},

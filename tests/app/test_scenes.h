@@ -1,7 +1,8 @@
 #pragma once
-// A two-scene build list for the runner's tests: the yard holds buttons, labels, the farmer on foot,
-// a well with a trigger volume, a marker without one and a probe component whose handlers log what
-// they see; the barn is a second scene to load.
+// A three-scene build list for the runner's tests: the yard holds buttons, labels, the farmer on
+// foot, a well with a trigger volume, a marker without one and a probe component whose handlers log
+// what they see; the barn is a second scene to load; the field holds a running tractor and places
+// to drive it to.
 
 #include "app/command_line.h"
 #include "platform/engine/engine.h"

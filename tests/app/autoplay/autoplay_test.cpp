@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +14,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "tests/support/temp_dir.h"
 
 namespace furrow::app::autoplay {
 namespace {
@@ -25,24 +24,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::path(::testing::TempDir()) / "furrow-autoplay-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test_support::TempDir;
 
 struct Outcome {
     int code = -1;
@@ -93,7 +75,7 @@ protected:
     }
 
 private:
-    TempDir tmp_;
+    TempDir tmp_{"furrow-autoplay"};
 };
 
 // The coins a finished level pays by the payout rules: a threshold, the harvester purchase or
@@ -287,6 +269,7 @@ TEST_F(AutoplayTest, BadCommandLinesAndBuildsAreUsageErrors) {
     EXPECT_EQ(no_gameplay.code, kExitUsage);
     EXPECT_THAT(no_gameplay.err, HasSubstr("build index 2"));
     EXPECT_TRUE(!fs::exists(data()) || fs::is_empty(data())) << "a run that cannot start writes nothing";
+    EXPECT_FALSE(fs::exists(log_file())) << "not even its log";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // A game of `furrow play` driven key by key, without a terminal.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "tests/support/temp_dir.h"
 #include "tiny_farm.h"
 
 namespace furrow::app::play {
@@ -130,6 +130,12 @@ TEST(Session, QuitAsksFirstAndHelpSwallowsItsClosingKey) {
     g.press('y');
     EXPECT_TRUE(g.session->finished());
 
+    Game e;
+    e.press('q');
+    EXPECT_TRUE(has(e.screen(), "[y]/Enter quit")) << e.screen();
+    e.session->key(Key::enter);
+    EXPECT_TRUE(e.session->finished()) << "Enter confirms, as the question says";
+
     Game h;
     h.engine.quit();
     EXPECT_TRUE(h.session->finished()) << "the game's own quit ends the session too";
@@ -239,8 +245,8 @@ namespace {
 
 // Refusals come before the terminal is touched and before anything is written.
 TEST(PlayCommand, RefusesScenesTheBuildListLacks) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("furrow-play-cmd-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const test_support::TempDir tmp("furrow-play-cmd");
+    const std::filesystem::path& dir = tmp.path();
     const std::string log = (dir / "play.log").string();
     struct Row {
         BuildListFactory list;
@@ -265,7 +271,13 @@ TEST(PlayCommand, RefusesScenesTheBuildListLacks) {
         EXPECT_NE(err.str().find(r.error), std::string::npos) << err.str();
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << r.error;
     }
-    std::filesystem::remove_all(dir);
+
+    CommandLine cli;
+    add_play_command(cli, farm);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli.run({"play", "--data", "", "--log", log}, out, err), kExitUsage);
+    EXPECT_EQ(err.str(), "furrow play: --data needs a directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 }  // namespace

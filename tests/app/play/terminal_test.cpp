@@ -7,14 +7,13 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
-namespace {
+#include "tests/support/temp_dir.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 std::string quote(const std::string& s) {
     std::string out = "'";
@@ -83,17 +82,11 @@ private:
     static inline int count_ = 0;
 };
 
-struct DataDir {
-    fs::path path = fs::temp_directory_path() / ("furrow-play-e2e-" + std::to_string(getpid()));
-    DataDir() { fs::create_directories(path); }
-    ~DataDir() { fs::remove_all(path); }
-};
-
 TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    DataDir data;
-    const std::string command = quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path.string()) +
-                                " --log " + quote((data.path / "play.log").string());
+    const furrow::test_support::TempDir data("furrow-play-e2e");
+    const std::string command = quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string()) +
+                                " --log " + quote((data.path() / "play.log").string());
     {
         Tmux tmux(command);
         ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
@@ -108,7 +101,7 @@ TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
         ASSERT_TRUE(tmux.wait_for("EXIT=0"));
         tmux.expect_restored();
     }
-    EXPECT_NE(output_of("cat " + quote((data.path / "play.log").string())).find("Bell rang"), std::string::npos)
+    EXPECT_NE(output_of("cat " + quote((data.path() / "play.log").string())).find("Bell rang"), std::string::npos)
         << "--log keeps every line";
     {
         Tmux tmux(command);
@@ -124,11 +117,8 @@ TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
 // The game's own build list: whatever its lowest scene is, the frame, the help and the quit work.
 TEST(PlayInTmux, TheGame) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    DataDir data;
-    const std::string command = quote(FURROW_BINARY) + " play --data " + quote(data.path.string());
-    // Without a terminal it stops at once: after the build list check, before anything is written.
-    if (output_of(command + " </dev/null 2>&1").find("holds no scenes") != std::string::npos)
-        GTEST_SKIP() << "the game's build list holds no scenes yet";
+    const furrow::test_support::TempDir data("furrow-play-e2e");
+    const std::string command = quote(FURROW_BINARY) + " play --data " + quote(data.path().string());
     Tmux tmux(command);
     ASSERT_TRUE(tmux.wait_for("? help  q quit"));
     // A scene with the game's pause button: the key reaches the game, which stops its clock.

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +23,6 @@
 namespace furrow {
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Object;
 
 constexpr double kFrame = 1.0 / 60.0;

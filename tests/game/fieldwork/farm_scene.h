@@ -4,12 +4,8 @@
 // farmer, the cutscene director, the harvester, the progress bar), then calls start() to run the
 // level's first frame. Contacts are delivered either directly or by moving real volumes.
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "game/AudioManager.h"
@@ -33,7 +29,6 @@
 
 namespace furrow::testing {
 
-namespace fs = std::filesystem;
 using engine::Object;
 using engine::Vec3;
 

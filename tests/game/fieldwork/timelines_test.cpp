@@ -138,6 +138,20 @@ TEST(TimeLinesManager, EndStepAfterTheCutsceneOrAtTheSkip) {
     }
 }
 
+TEST(TimeLinesManager, EndStepWithoutAnAudioManagerStillHandsTheFarmBack) {
+    Farm f;
+    f.add_tractor();
+    f.add_farmer();
+    f.add_director(Opening::CropReady);
+    f.start();
+    ASSERT_TRUE(f.skipButton.active_self());
+    f.advance(15.9);
+    EXPECT_TRUE(f.logs.contains("TimeLinesManager: no AudioManager.gymGuysSound; the ambient sound stays off"));
+    EXPECT_FALSE(f.director->CropReadyTM->active_self());
+    EXPECT_FALSE(f.skipButton.active_self());
+    expect_at(*f.tractor, *f.director->TractorActivationObjects[0]);
+}
+
 TEST(TimeLinesManager, SkyOfTheSecondLevelChangesWithTheRestingCutscene) {
     {
         DirectorFarm f(Opening::PlayerResting, 1);

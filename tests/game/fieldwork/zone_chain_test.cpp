@@ -140,6 +140,22 @@ TEST(TriggerManager, ZoneMetByTwoVolumesInOneStepStartsOneChain) {
     }
 }
 
+TEST(TriggerManager, PurchaseWithoutAnAudioManagerStillEndsTheLevel) {
+    Farm f;
+    f.add_tractor();
+    f.add_farmer();
+    f.add_director(std::nullopt);
+    f.start();
+    Object& dealer = f.make("BuyHarvesterZone", nullptr, true, "BuyHarvester");
+    f.enter(*f.tractor, dealer);
+    f.advance(0.1);
+    EXPECT_TRUE(f.logs.contains("TriggerManager: no AudioManager; the looping source keeps playing"));
+    EXPECT_TRUE(f.director->BuyHarvesterTM->active_self());
+    EXPECT_FALSE(f.rccCanvas.active_self());
+    f.advance(25);
+    EXPECT_EQ(f.coins(), 1000);
+}
+
 TEST(TriggerManager, PausingHoldsThePurchase) {
     ZoneFarm f;
     Object& dealer = f.make("BuyHarvesterZone", nullptr, true, "BuyHarvester");

@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,7 +27,6 @@
 
 namespace furrow::level_test {
 
-namespace fs = std::filesystem;
 using engine::Object;
 using engine::Ref;
 using engine::Text;

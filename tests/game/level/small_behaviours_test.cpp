@@ -68,6 +68,14 @@ TEST_F(SmallBehaviours, TextTypesOutByUtf16Units) {
         {"a\xF0\x9F\x8C\xBE"
          "b",
          4, 2, "a\xF0\x9F\x8C\xBE"},
+        // Stray bytes count one unit each: an invalid lead, a lead missing its continuations.
+        {"a\xFF"
+         "bc",
+         4, 1, "a\xFF"},
+        {"\xE2"
+         "bc",
+         4, 1, "\xE2"
+         "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " speed " + std::to_string(c.speed) + " frames " +

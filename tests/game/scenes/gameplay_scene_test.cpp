@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,29 +26,13 @@
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/ui.h"
 #include "scenes/build_list.h"
+#include "tests/support/temp_dir.h"
 
 namespace furrow {
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Object;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::path(::testing::TempDir()) / "furrow-scene-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test_support::TempDir;
 
 // The gameplay scene after its first frame, on a fresh store with the given career level selected.
 class Gameplay {
@@ -85,7 +67,7 @@ class Gameplay {
         o.start_scene = 2;
         return o;
     }
-    TempDir dir_;
+    TempDir dir_{"furrow-scene"};
     app::GameHost host_;
 };
 
@@ -317,6 +299,7 @@ TEST(GameplayScene, ButtonsCallTheirHandlers) {
         EXPECT_TRUE(hotkeys.insert(b.hotkey).second) << name << " shares its hotkey";
     }
     auto& wheelie = g.component<engine::Button>("Wheeling");
+    EXPECT_TRUE(hotkeys.insert(wheelie.hotkey).second) << "Wheeling shares its hotkey";
     EXPECT_EQ(wheelie.on_press.describe().front(), "GameManager.WheelButtonClicked");
     EXPECT_EQ(wheelie.on_release.describe().front(), "GameManager.WheelButtonexit");
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/engine/engine.h"
 #include "tests/platform/engine/recorder.h"
 
@@ -27,6 +31,42 @@ struct Broken : Component {
     void on_update() override { unwired->set_active(false); }
 };
 FURROW_NO_HANDLERS(Broken)
+
+// Switches itself off and on again from inside on_enable, once asked to.
+struct Flicker : Recorder {
+    FURROW_COMPONENT(Flicker)
+    using Recorder::Recorder;
+    bool flicker_next = false;
+    void on_enable() override {
+        Recorder::on_enable();
+        if (!std::exchange(flicker_next, false)) return;
+        set_enabled(false);
+        set_enabled(true);
+    }
+};
+FURROW_NO_HANDLERS(Flicker)
+
+// Reparents `who` under `to` from a destroy callback.
+struct Mover : Component {
+    FURROW_COMPONENT(Mover)
+    Ref<Object> who, to;
+    void on_destroy() override { who->set_parent(to.get()); }
+};
+FURROW_NO_HANDLERS(Mover)
+
+// Leaves something behind under its own object as it goes.
+struct Dropper : Component {
+    FURROW_COMPONENT(Dropper)
+    void on_destroy() override { engine().create_object("Straw", &object()); }
+};
+FURROW_NO_HANDLERS(Dropper)
+
+std::vector<std::string> updates(const Journal& journal) {
+    std::vector<std::string> out;
+    for (const auto& line : journal)
+        if (line.ends_with(":update")) out.push_back(line);
+    return out;
+}
 
 struct World {
     Journal journal;
@@ -177,6 +217,37 @@ TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
     EXPECT_TRUE(w.engine.find_objects("Hat").empty());
 }
 
+TEST(Lifecycle, DestroyCallbacksCannotMoveObjectsAcrossTheEdgeOfTheDyingTree) {
+    Engine e;
+    Object& survivor = e.create_object("Survivor");
+    Object& orphan = e.create_object("Orphan");
+    Object& barn = e.create_object("Barn");
+    Object& loft = e.create_object("Loft", &barn);
+    auto& escape = loft.add_component<Mover>();
+    escape.who = &loft;
+    escape.to = &survivor;
+    auto& adopt = barn.add_component<Mover>();
+    adopt.who = &orphan;
+    adopt.to = &barn;
+    e.destroy(barn);
+    e.step(kFrame);
+    EXPECT_TRUE(survivor.children().empty());
+    EXPECT_EQ(orphan.parent(), nullptr);
+    EXPECT_TRUE(e.find_objects("Loft").empty());
+    EXPECT_EQ(e.find_objects("Orphan").size(), 1u);
+}
+
+TEST(Lifecycle, ObjectMadeUnderTheDyingTreeByADestroyCallbackGoesToo) {
+    Engine e;
+    e.create_object("Barn").add_component<Dropper>();
+    e.destroy(*e.find_objects("Barn").front());
+    e.step(kFrame);
+    ASSERT_EQ(e.find_objects("Straw").size(), 1u);
+    EXPECT_EQ(e.find_objects("Straw").front()->parent(), nullptr);
+    e.step(kFrame);
+    EXPECT_TRUE(e.find_objects("Straw").empty());
+}
+
 TEST(Lifecycle, ObjectSwitchedOnByAFirstFrameStartsInThatFrame) {
     Journal journal;  // outlives the engine, which records into it while tearing down
     Engine e;
@@ -185,6 +256,37 @@ TEST(Lifecycle, ObjectSwitchedOnByAFirstFrameStartsInThatFrame) {
     e.create_object("Opener").add_component<Opener>().target = &later;
     e.step(kFrame);
     EXPECT_THAT(journal, ElementsAre("later:create", "later:enable", "later:first", "later:update", "later:late"));
+}
+
+TEST(Lifecycle, ReenabledComponentsRunInOrderEvenBehindARemovedLastEntry) {
+    Journal journal;  // outlives the engine, which records into it while tearing down
+    Engine e;
+    e.create_object("A").add_component<Recorder>(journal, "a");
+    auto& b = e.create_object("B").add_component<Recorder>(journal, "b");
+    auto& early = e.create_object("Early").add_component<EarlyRecorder>(journal, "early");
+    e.step(kFrame);
+    early.set_enabled(false);
+    e.step(kFrame);
+    // b leaves a hole at the end of the update list; early and b come back behind it.
+    b.set_enabled(false);
+    early.set_enabled(true);
+    b.set_enabled(true);
+    journal.clear();
+    e.step(kFrame);
+    EXPECT_THAT(updates(journal), ElementsAre("early:update", "a:update", "b:update"));
+}
+
+TEST(Lifecycle, ComponentReenabledInsideItsOwnOnEnableUpdatesOncePerFrame) {
+    Journal journal;  // outlives the engine, which records into it while tearing down
+    Engine e;
+    auto& f = e.create_object("F").add_component<Flicker>(journal, "f");
+    e.step(kFrame);
+    f.set_enabled(false);
+    f.flicker_next = true;
+    f.set_enabled(true);
+    journal.clear();
+    e.step(kFrame);
+    EXPECT_THAT(updates(journal), ElementsAre("f:update"));
 }
 
 TEST(Lifecycle, ComponentsWithoutPerFrameCallbacksStayOutOfTheLists) {

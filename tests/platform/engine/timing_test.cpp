@@ -32,6 +32,12 @@ public:
             co_await next_frame();
         }
     }
+    // Touches nothing of its component after the shutdown, which destroys it.
+    Routine quitting() {
+        journal->push_back("quit");
+        engine().shutdown();
+        co_await next_frame();
+    }
     void Boarding() { journal->push_back("Boarding " + std::to_string(engine().frame_count())); }
     void Again() {
         journal->push_back("Again");
@@ -113,6 +119,14 @@ TEST(Routines, EndWithTheirObjectButNotWithTheComponent) {
     rig.engine.destroy(*rig.object);
     rig.frames(2);
     EXPECT_EQ(rig.engine.routines().running_count(), 0u);
+}
+
+TEST(Routines, ShutdownFromInsideARoutineEndsIt) {
+    Rig rig;
+    rig.clock->start_routine("quitting", rig.clock->quitting());
+    EXPECT_THAT(rig.journal, ElementsAre("quit"));
+    EXPECT_EQ(rig.engine.routines().running_count(), 0u);
+    EXPECT_TRUE(rig.engine.objects().empty());
 }
 
 TEST(Routines, InactiveObjectCannotStartOne) {
