@@ -17,12 +17,10 @@ void add_data_option(CLI::App& command, std::optional<std::string>& data) {
 
 void add_game_options(CLI::App& command, CommonOptions& options) {
     add_data_option(command, options.data);
-    command.add_option("--seed", options.seed, "Seed of every random choice the run makes (default 0)")
-        ->type_name("N");
+    command.add_option("--seed", options.seed, "Seed of every random choice the run makes (default 0)")->type_name("N");
     command
         .add_option_function<std::string>(
-            "--log", [&options](const std::string& file) { options.log_file = file; },
-            "Write the engine log to FILE")
+            "--log", [&options](const std::string& file) { options.log_file = file; }, "Write the engine log to FILE")
         ->type_name("FILE");
     command.add_flag("--offline", options.offline, "Start with the device's network unreachable");
 }
@@ -50,8 +48,7 @@ CommandLine::CommandLine() : app_("Furrow: a farming game, played in a terminal 
 CLI::App& CommandLine::add_command(const std::string& name, const std::string& description,
                                    std::function<int(Console&)> action, CLI::App* parent) {
     CLI::App* command = (parent ? parent : &app_)->add_subcommand(name, description);
-    if (action)
-        command->callback([this, action = std::move(action)] { exit_code_ = action(*console_); });
+    if (action) command->callback([this, action = std::move(action)] { exit_code_ = action(*console_); });
     return *command;
 }
 
@@ -76,7 +73,8 @@ int CommandLine::run(int argc, const char* const* argv) { return run(argc, argv,
 
 int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<const char*> argv{"furrow"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
     return run(static_cast<int>(argv.size()), argv.data(), out, err);
 }
 

@@ -64,8 +64,8 @@ public:
     CLI::App& app() { return app_; }
 
     // A subcommand of `parent` (the top level when null); its action's result is the exit status.
-    CLI::App& add_command(const std::string& name, const std::string& description,
-                          std::function<int(Console&)> action, CLI::App* parent = nullptr);
+    CLI::App& add_command(const std::string& name, const std::string& description, std::function<int(Console&)> action,
+                          CLI::App* parent = nullptr);
 
     // Parses once and runs the chosen command. Help prints to `out` and exits 0; a bad command
     // line prints to `err` and exits kExitUsage.

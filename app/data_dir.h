@@ -24,7 +24,6 @@ struct DataDirChoice {
 };
 
 // The explicit directory when one was given (an empty one is an error), else the default.
-DataDirChoice choose_data_dir(const std::optional<std::string>& explicit_dir,
-                              const EnvLookup& env = process_env);
+DataDirChoice choose_data_dir(const std::optional<std::string>& explicit_dir, const EnvLookup& env = process_env);
 
 }  // namespace furrow::app

@@ -54,7 +54,8 @@ StartScene resolve_start_scene(const engine::BuildList& list, const SceneRef& sc
 
 GameHost::GameHost(HostOptions options)
     : engine_(engine::EngineOptions{.seed = options.device.seed, .wall_clock = options.wall_clock}) {
-    for (engine::LogSink* sink : options.log_sinks) engine_.log().add_sink(sink);
+    for (engine::LogSink* sink : options.log_sinks)
+        engine_.log().add_sink(sink);
 
     engine::BuildList list =
         options.build_list ? std::move(*options.build_list) : scenes::make_build_list(options.device);

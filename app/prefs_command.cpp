@@ -138,7 +138,8 @@ void add_prefs_command(CommandLine& cli) {
     add_data_option(set, args->data);
 
     CLI::App& reset = cli.add_command(
-        "reset", "Remove every key and save, as a fresh install", [args, dir](Console& console) {
+        "reset", "Remove every key and save, as a fresh install",
+        [args, dir](Console& console) {
             const auto d = dir(console);
             return d ? prefs_reset(*d, console) : kExitUsage;
         },

@@ -17,8 +17,8 @@ int prefs_list(const std::filesystem::path& data_dir, Console& console);
 // The value as list shows it; an absent key prints 0, the value the game reads for it.
 int prefs_get(const std::filesystem::path& data_dir, const std::string& key, Console& console);
 // Decimal integers are stored as integers unless `as_string`; then the store is saved.
-int prefs_set(const std::filesystem::path& data_dir, const std::string& key, const std::string& value,
-              bool as_string, Console& console);
+int prefs_set(const std::filesystem::path& data_dir, const std::string& key, const std::string& value, bool as_string,
+              Console& console);
 // Removes every key and saves, as a fresh install.
 int prefs_reset(const std::filesystem::path& data_dir, Console& console);
 

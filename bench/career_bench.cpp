@@ -22,8 +22,8 @@
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
-#include <string>
 #include <streambuf>
+#include <string>
 
 #include "app/autoplay/autoplayer.h"
 #include "app/game_host.h"
@@ -108,9 +108,7 @@ public:
         g_clock->frame_start = Clock::now();
         g_clock->first_frames_taken = false;
     }
-    void physics_step(double) override {
-        g_clock->physics += PhaseClock::seconds(g_clock->physics_open, Clock::now());
-    }
+    void physics_step(double) override { g_clock->physics += PhaseClock::seconds(g_clock->physics_open, Clock::now()); }
     void frame_end() override { g_clock->frame_end = Clock::now(); }
 };
 
@@ -161,7 +159,8 @@ CareerRun play_career(PhaseClock* phases) {
         host.shutdown();
         run.game_seconds = result.game_seconds;
         run.career_over = result.career_over && result.all_completed();
-        for (const auto& level : result.levels) run.completed += level.completed ? 1 : 0;
+        for (const auto& level : result.levels)
+            run.completed += level.completed ? 1 : 0;
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -196,7 +195,8 @@ BENCHMARK(BM_Career)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_CareerFramePhases(benchmark::State& state) {
     PhaseClock phases;
     bool every_career_over = true;
-    for (auto _ : state) every_career_over = play_career(&phases).career_over && every_career_over;
+    for (auto _ : state)
+        every_career_over = play_career(&phases).career_over && every_career_over;
     g_clock = nullptr;
     if (!every_career_over) state.SkipWithError("a career run did not reach its end");
     const double sum = phases.load_and_first_frames + phases.physics + phases.updates + phases.routines + phases.late +

@@ -82,15 +82,18 @@ struct TickerScene {
         }
         settle();
         if (extra == Extra::pending_calls) {
-            for (Ticker* t : tickers) t->invoke("Bump", 1e9);
+            for (Ticker* t : tickers)
+                t->invoke("Bump", 1e9);
             settle();
         }
-        for (Ticker* t : tickers) t->ticks = 0;
+        for (Ticker* t : tickers)
+            t->ticks = 0;
     }
 
     // First frames done, per-frame lists sorted and swept, buffers at their working size.
     void settle() {
-        for (int i = 0; i < 4; ++i) engine.step(kFrame);
+        for (int i = 0; i < 4; ++i)
+            engine.step(kFrame);
     }
 };
 
@@ -101,8 +104,10 @@ struct IdleScene {
 
     IdleScene() {
         idles.reserve(kCount);
-        for (int i = 0; i < kCount; ++i) idles.push_back(&engine.create_object("idle " + std::to_string(i)).add_component<Idle>());
-        for (int i = 0; i < 4; ++i) engine.step(kFrame);
+        for (int i = 0; i < kCount; ++i)
+            idles.push_back(&engine.create_object("idle " + std::to_string(i)).add_component<Idle>());
+        for (int i = 0; i < 4; ++i)
+            engine.step(kFrame);
     }
 };
 
@@ -115,7 +120,8 @@ bool each_ticked(const std::vector<T*>& counters, std::uint64_t times) {
 // order the engine's update list holds them.
 void call_virtually(const std::vector<Component*>& components) {
     benchmark::DoNotOptimize(components.data());
-    for (Component* c : components) c->on_update();
+    for (Component* c : components)
+        c->on_update();
     benchmark::ClobberMemory();
 }
 
@@ -135,8 +141,7 @@ Sample sample(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     const auto stop = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double>(stop - start).count(),
-            allocations() - before};
+    return {std::chrono::duration<double>(stop - start).count(), allocations() - before};
 }
 
 // Times `measured` and `baseline` once per iteration, alternately first. The iteration time is
@@ -181,14 +186,16 @@ std::uint64_t iterations(const benchmark::State& state) { return static_cast<std
 void updates_vs_virtual_calls(benchmark::State& state) {
     TickerScene scene(Extra::none);
     const auto components = as_components(scene.tickers);
-    compare(state, [&] { scene.engine.step(kFrame); }, [&] { call_virtually(components); });
+    compare(
+        state, [&] { scene.engine.step(kFrame); }, [&] { call_virtually(components); });
     if (!each_ticked(scene.tickers, 2 * iterations(state))) state.SkipWithError("an update was missed or doubled");
 }
 
 void idle_components_vs_none(benchmark::State& state) {
     TickerScene with_idle(Extra::idle_components);
     TickerScene without(Extra::none);
-    compare(state, [&] { with_idle.engine.step(kFrame); }, [&] { without.engine.step(kFrame); });
+    compare(
+        state, [&] { with_idle.engine.step(kFrame); }, [&] { without.engine.step(kFrame); });
     if (!each_ticked(with_idle.tickers, iterations(state)) || !each_ticked(without.tickers, iterations(state)))
         state.SkipWithError("an update was missed or doubled");
 }
@@ -196,7 +203,8 @@ void idle_components_vs_none(benchmark::State& state) {
 void routines_vs_virtual_calls(benchmark::State& state) {
     TickerScene scene(Extra::routines);
     const auto components = as_components(scene.tickers);
-    compare(state, [&] { scene.engine.step(kFrame); }, [&] { call_virtually(components); });
+    compare(
+        state, [&] { scene.engine.step(kFrame); }, [&] { call_virtually(components); });
     if (!each_ticked(scene.tickers, 2 * iterations(state)) || scene.engine.routines().running_count() != kCount)
         state.SkipWithError("a routine step was missed or doubled");
 }
@@ -204,7 +212,8 @@ void routines_vs_virtual_calls(benchmark::State& state) {
 void pending_calls_vs_none(benchmark::State& state) {
     TickerScene pending(Extra::pending_calls);
     TickerScene without(Extra::none);
-    compare(state, [&] { pending.engine.step(kFrame); }, [&] { without.engine.step(kFrame); });
+    compare(
+        state, [&] { pending.engine.step(kFrame); }, [&] { without.engine.step(kFrame); });
     if (!each_ticked(pending.tickers, iterations(state)) || !each_ticked(without.tickers, iterations(state)) ||
         pending.engine.delayed_calls().queued() != kCount)
         state.SkipWithError("a pending call fired or an update was missed");
@@ -214,17 +223,20 @@ void due_calls_vs_std_function(benchmark::State& state) {
     IdleScene scene;
     std::vector<std::function<void()>> calls;
     calls.reserve(kCount);
-    for (Idle* idle : scene.idles) calls.emplace_back([idle] { idle->Bump(); });
+    for (Idle* idle : scene.idles)
+        calls.emplace_back([idle] { idle->Bump(); });
     compare(
         state, [&] { scene.engine.step(kFrame); },
         [&] {
             benchmark::DoNotOptimize(calls.data());
-            for (const auto& call : calls) call();
+            for (const auto& call : calls)
+                call();
             benchmark::ClobberMemory();
         },
         // Untimed: due at the next frame.
         [&] {
-            for (Idle* idle : scene.idles) idle->invoke("Bump", 0);
+            for (Idle* idle : scene.idles)
+                idle->invoke("Bump", 0);
         });
     if (!each_ticked(scene.idles, 2 * iterations(state)) || scene.engine.delayed_calls().queued() != 0)
         state.SkipWithError("a due call was missed or doubled");

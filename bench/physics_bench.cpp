@@ -23,7 +23,6 @@
 #include "bench/allocation_count.h"
 #include "platform/physics/physics.h"
 
-
 namespace furrow::bench {
 namespace {
 
@@ -125,10 +124,11 @@ void grid_against_brute_force(benchmark::State& state) {
     state.counters["brute_over_grid"] = brute_total / grid_total;
     state.counters["grid_tests"] = static_cast<double>(grid_tests) / iterations;
     state.counters["brute_tests"] = static_cast<double>(brute_tests) / iterations;
-    std::printf("%d volumes, %d bodies, %.0f steps: grid %.2f us, brute force %.2f us per step; grid/brute %.3f, "
-                "brute/grid %.1f\n",
-                volumes, kBodies, iterations, grid_total / iterations * 1e6, brute_total / iterations * 1e6,
-                grid_total / brute_total, brute_total / grid_total);
+    std::printf(
+        "%d volumes, %d bodies, %.0f steps: grid %.2f us, brute force %.2f us per step; grid/brute %.3f, "
+        "brute/grid %.1f\n",
+        volumes, kBodies, iterations, grid_total / iterations * 1e6, brute_total / iterations * 1e6,
+        grid_total / brute_total, brute_total / grid_total);
 }
 BENCHMARK(grid_against_brute_force)->Arg(300)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
@@ -136,7 +136,8 @@ BENCHMARK(grid_against_brute_force)->Arg(300)->Arg(10'000)->Unit(benchmark::kMic
 void quiet_step_allocations(benchmark::State& state) {
     Farm farm(static_cast<int>(state.range(0)), true);
     auto shuttle = [&](std::uint64_t step) {
-        for (Body* b : farm.bodies) b->velocity = {0, 0, (step % 2 ? -1.0f : 1.0f) * 4.0f};
+        for (Body* b : farm.bodies)
+            b->velocity = {0, 0, (step % 2 ? -1.0f : 1.0f) * 4.0f};
     };
     for (std::uint64_t i = 0; i < 10; ++i) {  // buffers reach their size
         shuttle(i);
@@ -154,9 +155,8 @@ void quiet_step_allocations(benchmark::State& state) {
     }
     if (events) state.SkipWithError("a quiet step had contacts");
     state.counters["allocations_per_step"] = static_cast<double>(allocated) / static_cast<double>(steps);
-    std::printf("%lld volumes, quiet step: %llu allocations in %llu steps\n",
-                static_cast<long long>(state.range(0)), static_cast<unsigned long long>(allocated),
-                static_cast<unsigned long long>(steps));
+    std::printf("%lld volumes, quiet step: %llu allocations in %llu steps\n", static_cast<long long>(state.range(0)),
+                static_cast<unsigned long long>(allocated), static_cast<unsigned long long>(steps));
 }
 BENCHMARK(quiet_step_allocations)->Arg(300)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 

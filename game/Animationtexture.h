@@ -6,7 +6,7 @@
 namespace furrow {
 
 class Animationtexture : public engine::Component {
-  public:
+public:
     FURROW_COMPONENT(Animationtexture)
     engine::Vec2 Animationspeed{-0.5f, 0.0f};  // texture units per second
     engine::Vec2 uvOffset;

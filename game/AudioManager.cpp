@@ -16,21 +16,16 @@ void AudioManager::on_first_frame() {
 
 void AudioManager::PlayOneShot(const engine::ClipAsset& clip, const char* what) {
     if (!MainAudioSource) {
-        log().warning(std::string("AudioManager: no audio source on ") + object().name() +
-                      " to play " + what);
+        log().warning(std::string("AudioManager: no audio source on ") + object().name() + " to play " + what);
         return;
     }
     MainAudioSource->set_clip(clip);
     MainAudioSource->play();
 }
 
-void AudioManager::HornSound() {
-    PlayOneShot(hornSound, "hornSound");
-}
+void AudioManager::HornSound() { PlayOneShot(hornSound, "hornSound"); }
 
-void AudioManager::WheelingSound() {
-    PlayOneShot(wheelingSound, "wheelingSound");
-}
+void AudioManager::WheelingSound() { PlayOneShot(wheelingSound, "wheelingSound"); }
 
 void AudioManager::LevelCompletedSound() {
     PlayOneShot(LevelCompleteSound, "LevelCompleteSound");
@@ -39,20 +34,12 @@ void AudioManager::LevelCompletedSound() {
 
 void AudioManager::levelMusic(int /*Index*/) {}
 
-void AudioManager::loopAudioSourceMute() {
-    LoopAudioSource->pause();
-}
+void AudioManager::loopAudioSourceMute() { LoopAudioSource->pause(); }
 
-void AudioManager::loopAudioSourceUnMute() {
-    LoopAudioSource->unpause();
-}
+void AudioManager::loopAudioSourceUnMute() { LoopAudioSource->unpause(); }
 
-void AudioManager::SFXAudioSourceMute() {
-    SfxAudioSource->set_enabled(false);
-}
+void AudioManager::SFXAudioSourceMute() { SfxAudioSource->set_enabled(false); }
 
-void AudioManager::SFxAudioSourceUnMute() {
-    SfxAudioSource->set_enabled(true);
-}
+void AudioManager::SFxAudioSourceUnMute() { SfxAudioSource->set_enabled(true); }
 
 }  // namespace furrow

@@ -11,7 +11,7 @@
 namespace furrow {
 
 class AudioManager : public engine::Component {
-  public:
+public:
     FURROW_COMPONENT(AudioManager)
     static constexpr int execution_order = -200;
 
@@ -40,7 +40,7 @@ class AudioManager : public engine::Component {
     void SFXAudioSourceMute();
     void SFxAudioSourceUnMute();
 
-  private:
+private:
     void PlayOneShot(const engine::ClipAsset& clip, const char* what);
 };
 

@@ -15,16 +15,13 @@
 
 namespace furrow {
 
-FURROW_HANDLER_TABLE(GameManager, FURROW_HANDLER(OnLevelComplete),
-                     FURROW_HANDLER(UpdateCompletedStats), FURROW_HANDLER(UpdateFailedStats),
-                     FURROW_HANDLER(UpdateCoins), FURROW_HANDLER(Pause), FURROW_HANDLER(Resume),
-                     FURROW_HANDLER(Restart), FURROW_HANDLER(Menu), FURROW_HANDLER(NextButton),
-                     FURROW_HANDLER(EngineStart), FURROW_HANDLER(WheelButtonClicked),
-                     FURROW_HANDLER(WheelButtonexit), FURROW_HANDLER(changeController),
-                     FURROW_HANDLER(ControlsSetting), FURROW_HANDLER(SkipTimeline),
+FURROW_HANDLER_TABLE(GameManager, FURROW_HANDLER(OnLevelComplete), FURROW_HANDLER(UpdateCompletedStats),
+                     FURROW_HANDLER(UpdateFailedStats), FURROW_HANDLER(UpdateCoins), FURROW_HANDLER(Pause),
+                     FURROW_HANDLER(Resume), FURROW_HANDLER(Restart), FURROW_HANDLER(Menu), FURROW_HANDLER(NextButton),
+                     FURROW_HANDLER(EngineStart), FURROW_HANDLER(WheelButtonClicked), FURROW_HANDLER(WheelButtonexit),
+                     FURROW_HANDLER(changeController), FURROW_HANDLER(ControlsSetting), FURROW_HANDLER(SkipTimeline),
                      FURROW_HANDLER(skipads), FURROW_HANDLER(failskip), FURROW_HANDLER(skip_win),
-                     FURROW_HANDLER(ShowGamePlayAd), FURROW_HANDLER(ShowPanelsAds),
-                     FURROW_HANDLER(showInterstitial))
+                     FURROW_HANDLER(ShowGamePlayAd), FURROW_HANDLER(ShowPanelsAds), FURROW_HANDLER(showInterstitial))
 
 namespace {
 
@@ -52,8 +49,7 @@ std::size_t nearest_index(int value, std::size_t size) {
 
 AudioManager* audio(engine::Log& log, std::string_view what) {
     AudioManager* manager = AudioManager::Instance.get();
-    if (!manager)
-        log.warning("GameManager: no AudioManager instance; " + std::string(what) + " skipped");
+    if (!manager) log.warning("GameManager: no AudioManager instance; " + std::string(what) + " skipped");
     return manager;
 }
 
@@ -68,24 +64,18 @@ std::string GameManager::TimerLabel(float seconds_left) {
 
 std::optional<float> GameManager::TimeLimit(int level_number) {
     switch (level_number) {
-        case 3:
-            return 3600.0f;
-        case 7:
-            return 3.0f;
+        case 3: return 3600.0f;
+        case 7: return 3.0f;
         case 1:
         case 2:
         case 4:
         case 5:
-        case 6:
-            return 360.0f;
-        default:
-            return std::nullopt;
+        case 6: return 360.0f;
+        default: return std::nullopt;
     }
 }
 
-void GameManager::on_create() {
-    Env->set_active(true);
-}
+void GameManager::on_create() { Env->set_active(true); }
 
 void GameManager::on_first_frame() {
     if (!instance) instance = this;
@@ -97,13 +87,11 @@ void GameManager::on_first_frame() {
     UpdateCoins();
 }
 
-engine::Object* GameManager::EntryFor(std::string_view key,
-                                      const std::vector<engine::Ref<engine::Object>>& list,
+engine::Object* GameManager::EntryFor(std::string_view key, const std::vector<engine::Ref<engine::Object>>& list,
                                       std::string_view list_name) {
     auto& store = engine::prefs(engine());
     const int value = store.get_int(key);
-    const std::string where =
-        "GameManager: \"" + std::string(key) + "\" holds " + std::to_string(value);
+    const std::string where = "GameManager: \"" + std::string(key) + "\" holds " + std::to_string(value);
     if (list.empty()) {
         log().error(where + " but " + std::string(list_name) + " is empty; nothing activated");
         return nullptr;
@@ -114,14 +102,13 @@ engine::Object* GameManager::EntryFor(std::string_view key,
         if (value < 0) {
             // No list holds a negative index: store the entry used so later reads agree with it.
             store.set_int(key, static_cast<int>(index));
-            log().warning(where + ", outside " + std::string(list_name) + " (" +
-                          std::to_string(list.size()) + " entries); using " + used +
-                          " and storing " + std::to_string(index));
+            log().warning(where + ", outside " + std::string(list_name) + " (" + std::to_string(list.size()) +
+                          " entries); using " + used + " and storing " + std::to_string(index));
         } else {
             // Kept: a value past the end may be progress the menu recorded beyond this scene's
             // levels.
-            log().warning(where + ", outside " + std::string(list_name) + " (" +
-                          std::to_string(list.size()) + " entries); using " + used);
+            log().warning(where + ", outside " + std::string(list_name) + " (" + std::to_string(list.size()) +
+                          " entries); using " + used);
         }
     }
     return &*list[index];
@@ -129,8 +116,7 @@ engine::Object* GameManager::EntryFor(std::string_view key,
 
 void GameManager::SetLevelText() {
     auto& store = engine::prefs(engine());
-    if (store.get_int(prefs_keys::SelectedCareerLevel) < 0)
-        EntryFor(prefs_keys::SelectedCareerLevel, Level, "Level");
+    if (store.get_int(prefs_keys::SelectedCareerLevel) < 0) EntryFor(prefs_keys::SelectedCareerLevel, Level, "Level");
     store.set_int(prefs_keys::LevelStatus, store.get_int(prefs_keys::SelectedCareerLevel) + 1);
     LevelTxt->text = std::to_string(store.get_int(prefs_keys::LevelStatus));
 }
@@ -143,13 +129,11 @@ void GameManager::TractorActivation() {
 }
 
 void GameManager::levelUnlocking() {
-    if (engine::Object* level = EntryFor(prefs_keys::SelectedCareerLevel, Level, "Level"))
-        level->set_active(true);
+    if (engine::Object* level = EntryFor(prefs_keys::SelectedCareerLevel, Level, "Level")) level->set_active(true);
 }
 
 void GameManager::SetTimer() {
-    if (auto limit = TimeLimit(engine::prefs(engine()).get_int(prefs_keys::LevelStatus)))
-        totalTime = *limit;
+    if (auto limit = TimeLimit(engine::prefs(engine()).get_int(prefs_keys::LevelStatus))) totalTime = *limit;
 }
 
 void GameManager::on_update() {
@@ -166,8 +150,7 @@ void GameManager::UpdateTimerText() {
     TimerTxt->text = TimerLabel(totalTime);
     if (totalTime > 0) return;
     FailedPanel->set_active(true);
-    if (AudioManager* manager = audio(log(), "stopping the looping source"))
-        manager->LoopAudioSource->stop();
+    if (AudioManager* manager = audio(log(), "stopping the looping source")) manager->LoopAudioSource->stop();
     UpdateFailedStats();
 }
 
@@ -218,13 +201,9 @@ void GameManager::UpdateCoins() {
     log().info("Coins" + std::to_string(coins));
 }
 
-void GameManager::Pause() {
-    engine().set_time_scale(0);
-}
+void GameManager::Pause() { engine().set_time_scale(0); }
 
-void GameManager::Resume() {
-    engine().set_time_scale(1);
-}
+void GameManager::Resume() { engine().set_time_scale(1); }
 
 void GameManager::Restart() {
     engine().set_time_scale(1);
@@ -248,8 +227,7 @@ void GameManager::NextButton() {
         manager->SFXAudioSourceMute();
     }
     auto& store = engine::prefs(engine());
-    store.set_int(prefs_keys::SelectedCareerLevel,
-                  store.get_int(prefs_keys::SelectedCareerLevel) + 1);
+    store.set_int(prefs_keys::SelectedCareerLevel, store.get_int(prefs_keys::SelectedCareerLevel) + 1);
     LoadingPanel->set_active(true);
     // -1: the scene is chosen after the wait, from the level selected then.
     start_routine("LoadNext", LoadSceneAfter(kLeaveDelay, -1));
@@ -258,10 +236,9 @@ void GameManager::NextButton() {
 engine::Routine GameManager::LoadSceneAfter(double seconds, int build_index) {
     co_await engine::wait_seconds(seconds);
     if (build_index < 0)
-        build_index =
-            engine::prefs(engine()).get_int(prefs_keys::SelectedCareerLevel) >= kCareerLevels
-                ? kMenuScene
-                : kGameplayScene;
+        build_index = engine::prefs(engine()).get_int(prefs_keys::SelectedCareerLevel) >= kCareerLevels
+                          ? kMenuScene
+                          : kGameplayScene;
     engine().load_scene(build_index);
 }
 
@@ -269,8 +246,7 @@ void GameManager::EngineStart() {
     engine::VehicleController* vehicle = nullptr;
     if (Harvester && Harvester->active_in_hierarchy()) {
         vehicle = Harvester->get_component<engine::VehicleController>();
-        if (!vehicle)
-            log().warning("GameManager: " + Harvester->name() + " has no vehicle controller");
+        if (!vehicle) log().warning("GameManager: " + Harvester->name() + " has no vehicle controller");
     } else {
         vehicle = engine::VehicleController::current(engine());
         if (!vehicle) log().warning("GameManager: no current vehicle to start");
@@ -299,8 +275,7 @@ void GameManager::SetWheelie(bool on) {
     if (auto* player = tractor_object.get_component<PlayerController>())
         vehicle->centre_of_mass = on ? player->Com2 : player->Com;
     else
-        log().warning("GameManager: " + tractor_object.name() +
-                      " has no PlayerController; centre of mass unchanged");
+        log().warning("GameManager: " + tractor_object.name() + " has no PlayerController; centre of mass unchanged");
     vehicle->max_engine_torque = 300;
     vehicle->max_speed = on ? 15.0f : 50.0f;
 }
@@ -327,8 +302,7 @@ void GameManager::ControlsSetting(int index) {
         log().warning("GameManager: no vehicle settings; control mode unchanged");
         return;
     }
-    settings->control_mode =
-        index == 1 ? engine::ControlMode::steering_wheel : engine::ControlMode::touch_buttons;
+    settings->control_mode = index == 1 ? engine::ControlMode::steering_wheel : engine::ControlMode::touch_buttons;
 }
 
 void GameManager::SkipTimeline() {
@@ -340,14 +314,11 @@ void GameManager::SkipTimeline() {
 
 void GameManager::skipads() {
     auto* device = engine().find_system<engine::Device>();
-    if (!device || device->network_reachability() == engine::NetworkReachability::not_reachable)
-        return;
+    if (!device || device->network_reachability() == engine::NetworkReachability::not_reachable) return;
     log().warning("GameManager: no ad controller present; rewarded advert not shown");
 }
 
-void GameManager::failskip() {
-    log().warning("GameManager: no ad controller present; interstitial advert not shown");
-}
+void GameManager::failskip() { log().warning("GameManager: no ad controller present; interstitial advert not shown"); }
 
 void GameManager::skip_win() {}
 

@@ -19,7 +19,7 @@
 namespace furrow {
 
 class GameManager : public engine::Component {
-  public:
+public:
     FURROW_COMPONENT(GameManager)
     static constexpr int execution_order = -100;
 
@@ -100,15 +100,14 @@ class GameManager : public engine::Component {
     // The level's time limit in seconds, or nullopt for a level number outside 1..7.
     static std::optional<float> TimeLimit(int level_number);
 
-  private:
+private:
     void UpdateTimerText();
     engine::Routine CompletedPanelDelay();
     engine::Routine LoadSceneAfter(double seconds, int build_index);
     engine::Routine EngineShake();
     // The entry of `list` the stored `key` selects, or the nearest one with a warning when the
     // value is outside the list; a negative value is rewritten to the entry used.
-    engine::Object* EntryFor(std::string_view key,
-                             const std::vector<engine::Ref<engine::Object>>& list,
+    engine::Object* EntryFor(std::string_view key, const std::vector<engine::Ref<engine::Object>>& list,
                              std::string_view list_name);
     void SetWheelie(bool on);
 };

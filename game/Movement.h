@@ -6,7 +6,7 @@
 namespace furrow {
 
 class Movement : public engine::Component {
-  public:
+public:
     FURROW_COMPONENT(Movement)
     engine::Vec3 movementVector;  // world units per second
     void on_update() override;

@@ -25,9 +25,19 @@ inline constexpr std::string_view UserCountry = "UserCountry";
 inline constexpr std::string_view gad_has_consent_for_cookies = "gad_has_consent_for_cookies";
 
 inline constexpr std::array IntKeys{
-    CoinStatus,   SelectedCareerLevel, UnlockedCareerLevel, SelectedCargoLevel, UnlockedCargoLevel,
-    ModeSelected, ActiveTractor,       SelectedTractor,     LevelStatus,        SkipTimeline,
-    AdsRemoved,   AdsRemovedAll,       gad_has_consent_for_cookies,
+    CoinStatus,
+    SelectedCareerLevel,
+    UnlockedCareerLevel,
+    SelectedCargoLevel,
+    UnlockedCargoLevel,
+    ModeSelected,
+    ActiveTractor,
+    SelectedTractor,
+    LevelStatus,
+    SkipTimeline,
+    AdsRemoved,
+    AdsRemovedAll,
+    gad_has_consent_for_cookies,
 };
 inline constexpr std::array StringKeys{UserCountry};
 

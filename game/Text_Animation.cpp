@@ -66,9 +66,7 @@ void Text_Animation::on_update() {
         timeElapsed += animationSpeed * static_cast<float>(engine().delta_time());
         const float typed = std::floor(timeElapsed);
         const std::size_t n =
-            typed <= 0
-                ? 0
-                : (typed >= static_cast<float>(length) ? length : static_cast<std::size_t>(typed));
+            typed <= 0 ? 0 : (typed >= static_cast<float>(length) ? length : static_cast<std::size_t>(typed));
         textComponent->text = std::string(utf16_prefix(targetText, n));
     } else {
         textComponent->text = targetText;

@@ -11,7 +11,7 @@
 namespace furrow {
 
 class Text_Animation : public engine::Component {
-  public:
+public:
     FURROW_COMPONENT(Text_Animation)
 
     engine::Ref<engine::Text> textComponent;

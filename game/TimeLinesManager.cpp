@@ -196,8 +196,7 @@ void TimeLinesManager::SkipTimelines() {
             CollectingWheatTM->set_active(false);
             CompleteLevelNow();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

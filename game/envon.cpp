@@ -4,8 +4,6 @@ namespace furrow {
 
 FURROW_NO_HANDLERS(envon)
 
-void envon::on_create() {
-    env->set_active(true);
-}
+void envon::on_create() { env->set_active(true); }
 
 }  // namespace furrow

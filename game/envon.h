@@ -6,7 +6,7 @@
 namespace furrow {
 
 class envon : public engine::Component {
-  public:
+public:
     FURROW_COMPONENT(envon)
     engine::Ref<engine::Object> env;
     void on_create() override;

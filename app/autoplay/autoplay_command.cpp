@@ -36,8 +36,8 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
     if (options.common.log_file) {
         log_file.open(*options.common.log_file, std::ios::trunc);
         if (!log_file) {
-            console.err << "furrow autoplay: cannot write " << *options.common.log_file << ": "
-                        << std::strerror(errno) << '\n';
+            console.err << "furrow autoplay: cannot write " << *options.common.log_file << ": " << std::strerror(errno)
+                        << '\n';
             return kExitUsage;
         }
     }
@@ -76,9 +76,9 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
 void add_autoplay_command(CommandLine& cli, BuildListFactory build_list) {
     auto options = std::make_shared<AutoplayOptions>();
     options->build_list = std::move(build_list);
-    CLI::App& command = cli.add_command(
-        "autoplay", "Play the career headless with a bot, from the saved progress as it stands",
-        [options](Console& console) { return autoplay_command(*options, console); });
+    CLI::App& command =
+        cli.add_command("autoplay", "Play the career headless with a bot, from the saved progress as it stands",
+                        [options](Console& console) { return autoplay_command(*options, console); });
     add_game_options(command, options->common);
     command
         .add_option_function<int>(

@@ -72,7 +72,8 @@ engine::TriggerVolume* counting_volume(const Object& body) {
 }
 
 int parse_int(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr != text.data() ? value : 0;
@@ -177,7 +178,8 @@ void Autoplayer::frame_decisions(std::ostream& out) {
             scene_loads_ = engine_.scene_loads();
             refused_at_leave_ = refused_.count;
             if (!click({"NextButton", "next"})) {
-                stop("level " + std::to_string(level_.number) + ": the completed panel's next-level button is not clickable");
+                stop("level " + std::to_string(level_.number) +
+                     ": the completed panel's next-level button is not clickable");
                 return;
             }
             phase_ = Phase::leaving;
@@ -336,7 +338,8 @@ void Autoplayer::note_progress() {
     // state, a cutscene starting or ending.
     std::uint64_t s = standing_.size();
     const auto count_active = [this](const std::vector<Watched>& list) {
-        return static_cast<std::uint64_t>(std::count_if(list.begin(), list.end(), [this](const Watched& w) { return active(w.object); }));
+        return static_cast<std::uint64_t>(
+            std::count_if(list.begin(), list.end(), [this](const Watched& w) { return active(w.object); }));
     };
     s = s * 31 + count_active(boarding_zones_);
     s = s * 31 + count_active(task_zones_);
@@ -461,7 +464,8 @@ bool Autoplayer::work_field(Object& body, engine::VehicleController& vehicle) {
         if (!pass_) return false;
         on_line_ = false;
         ++pass_serial_;
-        target_name_ = "the field pass at x " + fixed(pass_->x, 1) + (pass_->direction > 0 ? " northward" : " southward");
+        target_name_ =
+            "the field pass at x " + fixed(pass_->x, 1) + (pass_->direction > 0 ? " northward" : " southward");
     }
 
     const Pass& p = *pass_;
@@ -478,7 +482,8 @@ bool Autoplayer::work_field(Object& body, engine::VehicleController& vehicle) {
             if (flat_distance(start, at) < 3) {
                 on_line_ = true;
             } else {
-                steer_to(body, start, kPassKey + 2 * pass_serial_, flat_distance(start, at) + flat_distance(start, end));
+                steer_to(body, start, kPassKey + 2 * pass_serial_,
+                         flat_distance(start, at) + flat_distance(start, end));
                 return true;
             }
         }
@@ -488,7 +493,8 @@ bool Autoplayer::work_field(Object& body, engine::VehicleController& vehicle) {
     return true;
 }
 
-void Autoplayer::steer_to(Object& body, Vec3 target, std::uint64_t key, float progress_distance, float speed_limit_kmh) {
+void Autoplayer::steer_to(Object& body, Vec3 target, std::uint64_t key, float progress_distance,
+                          float speed_limit_kmh) {
     if (key != target_key_) {
         target_key_ = key;
         steering_.reset();

@@ -30,7 +30,8 @@ std::vector<Pass> group_passes(const std::vector<Row>& rows, const Implement& im
     std::size_t i = 0;
     while (i < rows.size()) {
         std::size_t j = i + 1;
-        while (j < rows.size() && rows[j].x - rows[i].x + implement.marker_size <= implement.width) ++j;
+        while (j < rows.size() && rows[j].x - rows[i].x + implement.marker_size <= implement.width)
+            ++j;
         Pass p;
         p.x = (rows[i].x + rows[j - 1].x) / 2;
         p.z_min = rows[i].z_min;

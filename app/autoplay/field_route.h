@@ -24,9 +24,9 @@ struct Pass {
 };
 
 struct Implement {
-    float width = 1;         // across the heading, metres
-    float marker_size = 1;   // a marker volume's extent across the heading
-    float turn_radius = 5;   // the vehicle's tightest circle
+    float width = 1;        // across the heading, metres
+    float marker_size = 1;  // a marker volume's extent across the heading
+    float turn_radius = 5;  // the vehicle's tightest circle
 };
 
 // A pass is entered this far before its first marker, so the vehicle runs straight when it
@@ -49,7 +49,7 @@ std::vector<Pass> group_passes(const std::vector<Row>& rows, const Implement& im
 
 // The pass to drive next and its direction, for a vehicle at `at` heading `yaw` degrees; empty
 // when no marker stands.
-std::optional<Pass> next_pass(const std::vector<engine::Vec3>& markers, const Implement& implement,
-                              engine::Vec3 at, float yaw);
+std::optional<Pass> next_pass(const std::vector<engine::Vec3>& markers, const Implement& implement, engine::Vec3 at,
+                              float yaw);
 
 }  // namespace furrow::app::autoplay

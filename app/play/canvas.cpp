@@ -20,13 +20,13 @@ std::string lower(std::string_view s) {
 
 Colour colour_named(std::string_view name) {
     static const std::array<std::pair<std::string_view, Colour>, 22> names{{
-        {"black", Colour::black},     {"red", Colour::red},          {"darkred", Colour::red},
-        {"green", Colour::green},     {"darkgreen", Colour::green},  {"lime", Colour::green},
-        {"olive", Colour::green},     {"yellow", Colour::yellow},    {"gold", Colour::yellow},
-        {"wheat", Colour::yellow},    {"brown", Colour::yellow},     {"orange", Colour::yellow},
-        {"blue", Colour::blue},       {"navy", Colour::blue},        {"magenta", Colour::magenta},
-        {"purple", Colour::magenta},  {"pink", Colour::magenta},     {"cyan", Colour::cyan},
-        {"water", Colour::cyan},      {"white", Colour::white},      {"grey", Colour::white},
+        {"black", Colour::black},    {"red", Colour::red},         {"darkred", Colour::red},
+        {"green", Colour::green},    {"darkgreen", Colour::green}, {"lime", Colour::green},
+        {"olive", Colour::green},    {"yellow", Colour::yellow},   {"gold", Colour::yellow},
+        {"wheat", Colour::yellow},   {"brown", Colour::yellow},    {"orange", Colour::yellow},
+        {"blue", Colour::blue},      {"navy", Colour::blue},       {"magenta", Colour::magenta},
+        {"purple", Colour::magenta}, {"pink", Colour::magenta},    {"cyan", Colour::cyan},
+        {"water", Colour::cyan},     {"white", Colour::white},     {"grey", Colour::white},
         {"gray", Colour::white},
     }};
     const std::string key = lower(name);
@@ -107,9 +107,11 @@ std::vector<std::u32string> wrap(std::string_view text, int width) {
         std::size_t i = 0;
         while (i < paragraph.size()) {
             std::size_t gap = 0;
-            while (i < paragraph.size() && paragraph[i] == U' ') ++i, ++gap;
+            while (i < paragraph.size() && paragraph[i] == U' ')
+                ++i, ++gap;
             std::size_t end = i;
-            while (end < paragraph.size() && paragraph[end] != U' ') ++end;
+            while (end < paragraph.size() && paragraph[end] != U' ')
+                ++end;
             std::u32string word = paragraph.substr(i, end - i);
             i = end;
             if (word.empty()) break;
@@ -133,7 +135,8 @@ std::vector<std::u32string> wrap(std::string_view text, int width) {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
 
 void Canvas::put(int x, int y, char32_t ch, Style style) {
@@ -164,15 +167,18 @@ int Canvas::text(int x, int y, std::u32string_view chars, Style style, int max_w
 
 void Canvas::fill(Rect r, char32_t ch, Style style) {
     for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) put(x, y, ch, style);
+        for (int x = r.x; x < r.x + r.width; ++x)
+            put(x, y, ch, style);
 }
 
 void Canvas::box(Rect r, Style style) {
     if (r.width < 2 || r.height < 2) return;
     fill({r.x + 1, r.y + 1, r.width - 2, r.height - 2});
     const int right = r.x + r.width - 1, bottom = r.y + r.height - 1;
-    for (int x = r.x + 1; x < right; ++x) put(x, r.y, U'-', style), put(x, bottom, U'-', style);
-    for (int y = r.y + 1; y < bottom; ++y) put(r.x, y, U'|', style), put(right, y, U'|', style);
+    for (int x = r.x + 1; x < right; ++x)
+        put(x, r.y, U'-', style), put(x, bottom, U'-', style);
+    for (int y = r.y + 1; y < bottom; ++y)
+        put(r.x, y, U'|', style), put(right, y, U'|', style);
     put(r.x, r.y, U'+', style);
     put(right, r.y, U'+', style);
     put(r.x, bottom, U'+', style);
@@ -181,14 +187,17 @@ void Canvas::box(Rect r, Style style) {
 
 std::string Canvas::row(int y) const {
     std::u32string line;
-    for (int x = 0; x < width_; ++x) line += at(x, y).ch;
-    while (!line.empty() && line.back() == U' ') line.pop_back();
+    for (int x = 0; x < width_; ++x)
+        line += at(x, y).ch;
+    while (!line.empty() && line.back() == U' ')
+        line.pop_back();
     return encode_utf8(line);
 }
 
 std::string Canvas::dump() const {
     std::string out;
-    for (int y = 0; y < height_; ++y) out += row(y) + "\n";
+    for (int y = 0; y < height_; ++y)
+        out += row(y) + "\n";
     return out;
 }
 

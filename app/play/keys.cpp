@@ -22,15 +22,23 @@ Action action_for(Key key) {
     }
     const char c = key_char(key);
     switch (c) {
-        case 'w': case 'W': return {.kind = ActionKind::move, .dz = 1};
-        case 's': case 'S': return {.kind = ActionKind::move, .dz = -1};
-        case 'a': case 'A': return {.kind = ActionKind::move, .dx = -1};
-        case 'd': case 'D': return {.kind = ActionKind::move, .dx = 1};
+        case 'w':
+        case 'W': return {.kind = ActionKind::move, .dz = 1};
+        case 's':
+        case 'S': return {.kind = ActionKind::move, .dz = -1};
+        case 'a':
+        case 'A': return {.kind = ActionKind::move, .dx = -1};
+        case 'd':
+        case 'D': return {.kind = ActionKind::move, .dx = 1};
         case '?': return {.kind = ActionKind::help};
-        case 'q': case 'Q': return {.kind = ActionKind::quit};
-        case 'l': case 'L': return {.kind = ActionKind::log};
-        case '+': case '=': return {.kind = ActionKind::zoom_in};
-        case '-': case '_': return {.kind = ActionKind::zoom_out};
+        case 'q':
+        case 'Q': return {.kind = ActionKind::quit};
+        case 'l':
+        case 'L': return {.kind = ActionKind::log};
+        case '+':
+        case '=': return {.kind = ActionKind::zoom_in};
+        case '-':
+        case '_': return {.kind = ActionKind::zoom_out};
         case 0: return {};
         default: return {.kind = ActionKind::button, .hotkey = c};
     }

@@ -38,7 +38,7 @@ enum class ActionKind {
     zoom_in,   // '+'
     zoom_out,  // '-'
     resize,
-    button,    // any other printable key: the button with that hotkey, if one is shown
+    button,  // any other printable key: the button with that hotkey, if one is shown
 };
 
 struct Action {

@@ -65,8 +65,10 @@ void draw_renderer(Canvas& canvas, const Projection& p, engine::Renderer& r) {
     const Style style = style_of(r);
     const float hw = std::fabs(r.footprint.x) * 0.5f, hd = std::fabs(r.footprint.y) * 0.5f;
     const float reach = std::sqrt(hw * hw + hd * hd);
-    const int c0 = std::max(p.area.x, p.column(pos.x - reach)), c1 = std::min(p.area.x + p.area.width - 1, p.column(pos.x + reach));
-    const int r0 = std::max(p.area.y, p.row(pos.z + reach)), r1 = std::min(p.area.y + p.area.height - 1, p.row(pos.z - reach));
+    const int c0 = std::max(p.area.x, p.column(pos.x - reach)),
+              c1 = std::min(p.area.x + p.area.width - 1, p.column(pos.x + reach));
+    const int r0 = std::max(p.area.y, p.row(pos.z + reach)),
+              r1 = std::min(p.area.y + p.area.height - 1, p.row(pos.z - reach));
     for (int row = r0; row <= r1; ++row) {
         for (int col = c0; col <= c1; ++col) {
             const engine::Vec3 local = engine::rotate_yaw({p.world_x(col) - pos.x, 0, p.world_z(row) - pos.z}, -yaw);
@@ -80,7 +82,8 @@ void draw_renderer(Canvas& canvas, const Projection& p, engine::Renderer& r) {
 
 void draw_trail(Canvas& canvas, const Projection& p, const engine::TrailEffect& trail) {
     const Style style{.fg = Colour::yellow, .dim = true};
-    for (const engine::Vec3& point : trail.points()) put(canvas, p, p.column(point.x), p.row(point.z), U':', style);
+    for (const engine::Vec3& point : trail.points())
+        put(canvas, p, p.column(point.x), p.row(point.z), U':', style);
 }
 
 void draw_world_text(Canvas& canvas, const Projection& p, const engine::Text& text) {
@@ -114,7 +117,8 @@ void draw_body(Canvas& canvas, const Projection& p, const engine::Object& body) 
     if (auto* r = body.get_component<engine::Renderer>()) depth = std::max(depth, std::fabs(r->footprint.y) * 0.5f);
     const engine::Vec3 nose = pos + body.forward() * (depth + p.row_units);
     const int ncol = p.column(nose.x), nrow = p.row(nose.z);
-    if (ncol != col || nrow != row) put(canvas, p, ncol, nrow, arrow_for(body.yaw()), {.fg = Colour::white, .bold = true});
+    if (ncol != col || nrow != row)
+        put(canvas, p, ncol, nrow, arrow_for(body.yaw()), {.fg = Colour::white, .bold = true});
 }
 
 }  // namespace
@@ -154,11 +158,14 @@ void draw_map(engine::Engine& engine, const MapFocus& focus, float zoom, Canvas&
                      [](const engine::Renderer* a, const engine::Renderer* b) { return a->layer < b->layer; });
 
     // Furrows lie on the ground: over the ground layers (below 0), under everything standing on it.
-    auto first_standing = std::find_if(renderers.begin(), renderers.end(),
-                                       [](const engine::Renderer* r) { return r->layer >= 0; });
-    for (auto it = renderers.begin(); it != first_standing; ++it) draw_renderer(canvas, p, **it);
-    for (engine::TrailEffect* t : engine.find_components<engine::TrailEffect>()) draw_trail(canvas, p, *t);
-    for (auto it = first_standing; it != renderers.end(); ++it) draw_renderer(canvas, p, **it);
+    auto first_standing =
+        std::find_if(renderers.begin(), renderers.end(), [](const engine::Renderer* r) { return r->layer >= 0; });
+    for (auto it = renderers.begin(); it != first_standing; ++it)
+        draw_renderer(canvas, p, **it);
+    for (engine::TrailEffect* t : engine.find_components<engine::TrailEffect>())
+        draw_trail(canvas, p, *t);
+    for (auto it = first_standing; it != renderers.end(); ++it)
+        draw_renderer(canvas, p, **it);
 
     for (engine::Text* t : engine.find_components<engine::Text>())
         if (t->world_space && t->is_active_and_enabled()) draw_world_text(canvas, p, *t);

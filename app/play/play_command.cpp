@@ -32,7 +32,8 @@ int run_loop(GameHost& host, const LogPane& pane) {
     Clock::time_point last = Clock::now();
     while (!session.finished() && !Terminal::stop_signal()) {
         const Clock::time_point start = Clock::now();
-        for (Key key : terminal.read_keys()) session.key(key);
+        for (Key key : terminal.read_keys())
+            session.key(key);
         const double dt = std::min(std::chrono::duration<double>(start - last).count(), kMaxFrameSeconds);
         last = start;
         session.advance(dt);
@@ -109,9 +110,10 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
 
 void add_play_command(CommandLine& cli, BuildListFactory build_list) {
     auto options = std::make_shared<PlayOptions>();
-    CLI::App& command = cli.add_command(
-        "play", "Play the game in this terminal",
-        [options, build_list = std::move(build_list)](Console& console) { return play(*options, console, build_list); });
+    CLI::App& command = cli.add_command("play", "Play the game in this terminal",
+                                        [options, build_list = std::move(build_list)](Console& console) {
+                                            return play(*options, console, build_list);
+                                        });
     add_game_options(command, options->common);
     command
         .add_option_function<std::string>(

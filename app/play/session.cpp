@@ -32,7 +32,8 @@ std::string key_label(char key) { return key ? std::string("[") + key + "]" : st
 
 std::string bar_text(float fill, int width) {
     const int full = static_cast<int>(std::lround(fill * static_cast<float>(width)));
-    return "[" + std::string(static_cast<std::size_t>(full), '#') + std::string(static_cast<std::size_t>(width - full), '.') + "]";
+    return "[" + std::string(static_cast<std::size_t>(full), '#') +
+           std::string(static_cast<std::size_t>(width - full), '.') + "]";
 }
 
 std::string percent(float fill) { return std::to_string(static_cast<int>(std::lround(fill * 100))) + "%"; }
@@ -44,7 +45,8 @@ Style button_style(const ButtonView& b) {
 
 std::vector<Line> element_lines(const ElementsView& e, int bar_width) {
     std::vector<Line> lines;
-    for (const LabelView& l : e.labels) lines.push_back({l.text, {}});
+    for (const LabelView& l : e.labels)
+        lines.push_back({l.text, {}});
     for (const BarView& b : e.bars)
         lines.push_back({b.name + " " + bar_text(b.fill, bar_width) + " " + percent(b.fill), {.fg = Colour::green}});
     if (!e.buttons.empty() && !lines.empty()) lines.push_back({"", {}});
@@ -73,7 +75,8 @@ void draw_box(Canvas& canvas, Rect area, const std::string& title, const std::ve
     }
     const Rect box = centred(area, std::min(inner, widest) + 4, static_cast<int>(rows.size()) + 4);
     canvas.box(box, frame);
-    if (!title.empty()) canvas.text(box.x + 2, box.y, " " + title + " ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
+    if (!title.empty())
+        canvas.text(box.x + 2, box.y, " " + title + " ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
     for (std::size_t i = 0; i < rows.size() && static_cast<int>(i) < box.height - 4; ++i)
         canvas.text(box.x + 2, box.y + 2 + static_cast<int>(i), rows[i].first, rows[i].second, box.width - 4);
 }
@@ -143,7 +146,8 @@ void PlaySession::press_button(char hotkey) {
     }
     const std::string label = view->label;
     if (view->held) {
-        auto it = std::find_if(held_.begin(), held_.end(), [&](const HeldButton& h) { return h.button.get() == button; });
+        auto it =
+            std::find_if(held_.begin(), held_.end(), [&](const HeldButton& h) { return h.button.get() == button; });
         if (it == held_.end()) {
             if (button->press()) held_.push_back({button, HeldAxis::kFirstHold});
             button->click();
@@ -229,7 +233,8 @@ void PlaySession::draw_status(Canvas& canvas) const {
 void PlaySession::draw_side(Canvas& canvas, Rect area) const {
     if (area.width < 3 || area.height <= 0) return;
     canvas.fill(area);
-    for (int y = area.y; y < area.y + area.height; ++y) canvas.put(area.x, y, U'|', {.dim = true});
+    for (int y = area.y; y < area.y + area.height; ++y)
+        canvas.put(area.x, y, U'|', {.dim = true});
     const int inner = area.width - 2;
     int y = area.y;
     auto line = [&](const std::string& text, Style style) {
@@ -240,14 +245,17 @@ void PlaySession::draw_side(Canvas& canvas, Rect area) const {
     };
     const bool behind = ui_.panel.has_value();
     line(behind ? "Game (behind the panel)" : "Game", {.fg = Colour::yellow, .bold = true});
-    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 18))) line(l.text, behind ? Style{.dim = true} : l.style);
-    if (ui_.hud.labels.empty() && ui_.hud.bars.empty() && ui_.hud.buttons.empty()) line("(nothing to press)", {.dim = true});
+    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 18)))
+        line(l.text, behind ? Style{.dim = true} : l.style);
+    if (ui_.hud.labels.empty() && ui_.hud.bars.empty() && ui_.hud.buttons.empty())
+        line("(nothing to press)", {.dim = true});
 }
 
 void PlaySession::draw_log(Canvas& canvas, Rect area) const {
     canvas.fill(area);
     const Style rule{.dim = true};
-    for (int x = area.x; x < area.x + area.width; ++x) canvas.put(x, area.y, U'-', rule);
+    for (int x = area.x; x < area.x + area.width; ++x)
+        canvas.put(x, area.y, U'-', rule);
     canvas.text(area.x + 2, area.y, " log (l: size) ", rule);
     if (!log_) return;
     const auto& lines = log_->lines();
@@ -258,7 +266,8 @@ void PlaySession::draw_log(Canvas& canvas, Rect area) const {
         Style style;
         if (e.level == engine::LogLevel::warning) style.fg = Colour::yellow;
         if (e.level == engine::LogLevel::error) style.fg = Colour::red;
-        std::string text = e.level == engine::LogLevel::info ? e.text : "[" + std::string(engine::level_tag(e.level)) + "] " + e.text;
+        std::string text =
+            e.level == engine::LogLevel::info ? e.text : "[" + std::string(engine::level_tag(e.level)) + "] " + e.text;
         canvas.text(area.x, area.y + 1 + static_cast<int>(i), text, style, area.width);
     }
 }
@@ -301,7 +310,8 @@ void PlaySession::draw_help(Canvas& canvas, Rect area) const {
     if (!buttons.empty()) lines.push_back({"", {}});
     for (const ButtonView& b : buttons) {
         std::string text = key_label(b.key) + " " + b.label;
-        for (std::size_t i = 0; i < b.actions.size(); ++i) text += (i ? ", " : " -> ") + b.actions[i];
+        for (std::size_t i = 0; i < b.actions.size(); ++i)
+            text += (i ? ", " : " -> ") + b.actions[i];
         lines.push_back({text, button_style(b)});
     }
     draw_box(canvas, area, "Furrow - keys", lines, 76);
@@ -309,10 +319,10 @@ void PlaySession::draw_help(Canvas& canvas, Rect area) const {
 
 void PlaySession::draw_quit(Canvas& canvas, Rect area) const {
     draw_box(canvas, area, "Quit",
-             {{"Quit Furrow? Your progress is saved.", {}}, {"", {}},
+             {{"Quit Furrow? Your progress is saved.", {}},
+              {"", {}},
               {"[y]/Enter quit    other keys: keep playing", {.bold = true}}},
-             50,
-             {.fg = Colour::red, .bold = true});
+             50, {.fg = Colour::red, .bold = true});
 }
 
 }  // namespace furrow::app::play

@@ -25,9 +25,13 @@ bool g_colours = false;
 chtype glyph(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return static_cast<chtype>(c);
     switch (c) {
-        case U'\u2588': case U'\u25A0': return ACS_BLOCK;
-        case U'\u2591': case U'\u2592': case U'\u2593': return ACS_CKBOARD;
-        case U'\u00B7': case U'\u2022': return ACS_BULLET;
+        case U'\u2588':
+        case U'\u25A0': return ACS_BLOCK;
+        case U'\u2591':
+        case U'\u2592':
+        case U'\u2593': return ACS_CKBOARD;
+        case U'\u00B7':
+        case U'\u2022': return ACS_BULLET;
         case U'\u2500': return ACS_HLINE;
         case U'\u2502': return ACS_VLINE;
         case U'\u250C': return ACS_ULCORNER;
@@ -36,10 +40,14 @@ chtype glyph(char32_t c) {
         case U'\u2518': return ACS_LRCORNER;
         case U'\u25C6': return ACS_DIAMOND;
         case U'\u00B0': return ACS_DEGREE;
-        case U'\u2191': case U'\u25B2': return '^';
-        case U'\u2193': case U'\u25BC': return 'v';
-        case U'\u2190': case U'\u25C0': return '<';
-        case U'\u2192': case U'\u25B6': return '>';
+        case U'\u2191':
+        case U'\u25B2': return '^';
+        case U'\u2193':
+        case U'\u25BC': return 'v';
+        case U'\u2190':
+        case U'\u25C0': return '<';
+        case U'\u2192':
+        case U'\u25B6': return '>';
         default: return '?';
     }
 }
@@ -91,7 +99,8 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() {
     endwin();
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &g_previous[i], nullptr);
 }
 
 int Terminal::stop_signal() { return g_stop_signal; }
@@ -108,7 +117,9 @@ std::vector<Key> Terminal::read_keys() {
             case KEY_LEFT: keys.push_back(Key::left); break;
             case KEY_RIGHT: keys.push_back(Key::right); break;
             case KEY_RESIZE: keys.push_back(Key::resize); break;
-            case KEY_ENTER: case '\r': case '\n': keys.push_back(Key::enter); break;
+            case KEY_ENTER:
+            case '\r':
+            case '\n': keys.push_back(Key::enter); break;
             default:
                 if (c >= 0 && c < 0x80) keys.push_back(static_cast<Key>(c));
         }

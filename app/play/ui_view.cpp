@@ -32,7 +32,8 @@ std::string candidates(const ButtonView& b) {
     std::string out;
     if (const char p = preferred_key(b)) out += p;
     for (char c : b.label)
-        if (std::isalpha(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     out += "1234567890abcdefghijklmnopqrstuvwxyz";
     return out;
 }
@@ -117,7 +118,8 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
     view.status.coins = first_text(engine, kCoinsLabel);
     view.status.paused = engine.time_scale() == 0;
     if (engine::Object* body = engine::player_body(engine))
-        if (auto* vehicle = body->get_component<engine::VehicleController>()) view.status.speed_kmh = vehicle->speed_kmh();
+        if (auto* vehicle = body->get_component<engine::VehicleController>())
+            view.status.speed_kmh = vehicle->speed_kmh();
 
     // The topmost panel: the one created last among the active ones.
     engine::Panel* top = nullptr;
@@ -159,7 +161,8 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         v.clickable = b->clickable();
         v.held = !b->on_press.empty() || !b->on_release.empty();
         v.actions = b->on_click.describe();
-        for (std::string& a : b->on_press.describe()) v.actions.push_back(std::move(a));
+        for (std::string& a : b->on_press.describe())
+            v.actions.push_back(std::move(a));
         into->buttons.push_back(std::move(v));
     }
     // Only the layer that takes keys gets them; the other keeps its remembered keys for later.

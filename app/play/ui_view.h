@@ -34,7 +34,7 @@ struct ButtonView {
     std::string label;  // its caption, else its object's name
     char key = 0;       // 0: not clickable now, or no key left
     bool clickable = false;
-    bool held = false;  // acts while held (press and release events)
+    bool held = false;                 // acts while held (press and release events)
     std::vector<std::string> actions;  // "GameManager.Pause"
 };
 

@@ -25,14 +25,15 @@ namespace fs = std::filesystem;
 
 engine::WallClock::TimePoint VirtualClock::now() const {
     // Whole nanoseconds from the frame count, so the clock never drifts from the frames.
-    const auto since_start = std::chrono::nanoseconds(static_cast<std::int64_t>(frames_) * 1'000'000'000 /
-                                                      kFramesPerSecond);
+    const auto since_start =
+        std::chrono::nanoseconds(static_cast<std::int64_t>(frames_) * 1'000'000'000 / kFramesPerSecond);
     return start_ + std::chrono::duration_cast<TimePoint::duration>(since_start);
 }
 
 std::string object_path(const engine::Object& object) {
     std::string path = object.name();
-    for (const engine::Object* o = object.parent(); o; o = o->parent()) path = o->name() + "/" + path;
+    for (const engine::Object* o = object.parent(); o; o = o->parent())
+        path = o->name() + "/" + path;
     return path;
 }
 
@@ -201,8 +202,8 @@ ScriptRunner::Outcome ScriptRunner::expect_text(const Command& c) {
 ScriptRunner::Outcome ScriptRunner::expect_pref(const Command& c) {
     const std::optional<engine::PrefsValue> value = find_pref(host_.prefs(), c.name);
     // An absent key is what the game reads as 0, so it passes for an expected 0 and nothing else.
-    const bool absent_zero = !value && std::holds_alternative<std::int32_t>(c.value) &&
-                             std::get<std::int32_t>(c.value) == 0;
+    const bool absent_zero =
+        !value && std::holds_alternative<std::int32_t>(c.value) && std::get<std::int32_t>(c.value) == 0;
     if ((value && *value == c.value) || absent_zero) return ok();
     return fail("expected " + format_pref_key(c.name) + " = " + format_pref_value(c.value) + ", got " +
                 (value ? format_pref_value(*value) : std::string("no such key")));
@@ -229,11 +230,9 @@ ScriptRunner::Outcome ScriptRunner::call(const Command& c) {
     if (!entry)
         return fail("expected a handler " + c.name + "." + c.handler + ", got none; " +
                     handler_list(target->handlers()));
-    if (entry->takes_int && !c.argument)
-        return fail("expected an INT for " + c.name + "." + c.handler + ", got none");
+    if (entry->takes_int && !c.argument) return fail("expected an INT for " + c.name + "." + c.handler + ", got none");
     if (!entry->takes_int && c.argument)
-        return fail("expected no argument for " + c.name + "." + c.handler + ", got " +
-                    std::to_string(*c.argument));
+        return fail("expected no argument for " + c.name + "." + c.handler + ", got " + std::to_string(*c.argument));
     target->call_handler(c.handler, c.argument ? &*c.argument : nullptr);
     return ok();
 }
@@ -321,8 +320,7 @@ int run_script(const Script& script, GameHost& host, const engine::CaptureSink& 
     }
     host.shutdown();
     if (exit_code == kExitOk && host.unsaved_progress()) {
-        err << script.file << ": the saved progress could not be written to " << host.prefs().file().string()
-            << '\n';
+        err << script.file << ": the saved progress could not be written to " << host.prefs().file().string() << '\n';
         exit_code = kExitFailed;
     }
     return exit_code;
@@ -412,9 +410,8 @@ int run_command(const RunOptions& options, Console& console) {
 void add_run_command(CommandLine& cli, BuildListFactory build_list) {
     auto options = std::make_shared<RunOptions>();
     options->build_list = std::move(build_list);
-    CLI::App& run = cli.add_command(
-        "run", "Play an input script headless, on a virtual clock of 1/60 s per frame",
-        [options](Console& console) { return run_command(*options, console); });
+    CLI::App& run = cli.add_command("run", "Play an input script headless, on a virtual clock of 1/60 s per frame",
+                                    [options](Console& console) { return run_command(*options, console); });
     run.add_option("SCRIPT", options->script, "The input script, one command per line")->required();
     add_game_options(run, options->common);
     run.add_option_function<std::string>(

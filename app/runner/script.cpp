@@ -49,7 +49,8 @@ std::string tokenize(std::string_view line, std::vector<Token>& out) {
     std::size_t i = 0;
     const auto blank = [&](std::size_t k) { return line[k] == ' ' || line[k] == '\t'; };
     while (true) {
-        while (i < line.size() && blank(i)) ++i;
+        while (i < line.size() && blank(i))
+            ++i;
         if (i == line.size() || line[i] == '#') return {};
         Token token;
         if (line[i] == '"') {
@@ -135,11 +136,8 @@ std::string fill(Command& command, const std::vector<Token>& args) {
         }
         case CommandKind::press:
         case CommandKind::expect_active:
-        case CommandKind::expect_inactive:
-            return name(args[0], "NAME", command.name);
-        case CommandKind::expect_text:
-            command.text = args[1].text;
-            return name(args[0], "NAME", command.name);
+        case CommandKind::expect_inactive: return name(args[0], "NAME", command.name);
+        case CommandKind::expect_text: command.text = args[1].text; return name(args[0], "NAME", command.name);
         case CommandKind::set_pref:
         case CommandKind::expect_pref:
             if (auto e = name(args[0], "KEY", command.name); !e.empty()) return e;
@@ -174,7 +172,8 @@ std::string fill(Command& command, const std::vector<Token>& args) {
                 if (!parse_double(args[static_cast<std::size_t>(k)].text, axes[k]))
                     return "bad number " + in_quotes(args[static_cast<std::size_t>(k)].text) + " for " + names[k];
                 if (axes[k] < -1 || axes[k] > 1)
-                    return std::string(names[k]) + " must be from -1 to 1, got " + args[static_cast<std::size_t>(k)].text;
+                    return std::string(names[k]) + " must be from -1 to 1, got " +
+                           args[static_cast<std::size_t>(k)].text;
             }
             command.x = static_cast<float>(axes[0]);
             command.z = static_cast<float>(axes[1]);
@@ -197,8 +196,7 @@ std::string fill(Command& command, const std::vector<Token>& args) {
             return {};
         case CommandKind::quit:
         case CommandKind::background:
-        case CommandKind::foreground:
-            return {};
+        case CommandKind::foreground: return {};
     }
     return {};
 }
@@ -244,8 +242,7 @@ ParseResult parse_script(std::string_view text, std::string file) {
         const std::vector<Token> args(tokens.begin() + 1, tokens.end());
         const auto count = static_cast<int>(args.size());
         if (count < syntax->min_args || count > syntax->max_args) {
-            const std::string takes =
-                syntax->usage.empty() ? "no arguments" : std::string(syntax->usage);
+            const std::string takes = syntax->usage.empty() ? "no arguments" : std::string(syntax->usage);
             return fail(std::string(syntax->name) + " takes " + takes + ", got " + arguments_word(args.size()));
         }
         Command command;

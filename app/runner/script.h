@@ -58,8 +58,8 @@ std::string_view command_name(CommandKind kind);
 struct Command {
     CommandKind kind = CommandKind::quit;
     int line = 0;
-    std::string name;     // object, pref key, or component class for call
-    std::string handler;  // call
+    std::string name;                      // object, pref key, or component class for call
+    std::string handler;                   // call
     std::optional<std::int32_t> argument;  // call
     engine::PrefsValue value;              // set-pref, expect-pref
     SceneRef scene;                        // expect-scene

@@ -12,9 +12,7 @@ using engine::Vec3;
 
 namespace {
 
-float lock(float error_degrees) {
-    return std::clamp(error_degrees / Steering::kFullLockError, -1.0f, 1.0f);
-}
+float lock(float error_degrees) { return std::clamp(error_degrees / Steering::kFullLockError, -1.0f, 1.0f); }
 
 bool walking(const engine::Object& body) {
     const auto* walker = body.get_component<engine::WalkingController>();

@@ -41,7 +41,8 @@ void AudioSource::on_update() {
     time_ += engine().unscaled_delta_time();
     if (time_ >= clip_->length) {
         if (loop && clip_->length > 0)
-            while (time_ >= clip_->length) time_ -= clip_->length;
+            while (time_ >= clip_->length)
+                time_ -= clip_->length;
         else
             stop();
     }

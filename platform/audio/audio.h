@@ -24,7 +24,8 @@ class AudioSource : public Component {
 public:
     FURROW_COMPONENT(AudioSource)
     AudioSource() = default;
-    AudioSource(ClipAsset c, bool looping, bool on_enable) : loop(looping), play_on_enable(on_enable), clip_(std::move(c)) {}
+    AudioSource(ClipAsset c, bool looping, bool on_enable)
+        : loop(looping), play_on_enable(on_enable), clip_(std::move(c)) {}
 
     bool loop = false;
     bool play_on_enable = false;

@@ -48,8 +48,8 @@ bool Component::is_invoking(std::string_view handler) const {
 
 RoutineId Component::start_routine(std::string_view name, Routine routine) {
     if (!object_->active_in_hierarchy()) {
-        log().warning(std::string(type_name()) + ": routine " + std::string(name) +
-                      " not started, the object " + object_->name() + " is inactive");
+        log().warning(std::string(type_name()) + ": routine " + std::string(name) + " not started, the object " +
+                      object_->name() + " is inactive");
         return {};
     }
     return engine().routines().start(this, name, std::move(routine));

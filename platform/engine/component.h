@@ -119,8 +119,7 @@ template <class T>
 constexpr std::uint8_t hooks_of() {
     std::uint8_t hooks = 0;
     if constexpr (!std::is_same_v<decltype(&T::on_update), void (Component::*)()>) hooks |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>)
-        hooks |= kHookPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>) hooks |= kHookPhysics;
     if constexpr (!std::is_same_v<decltype(&T::on_late_update), void (Component::*)()>) hooks |= kHookLate;
     return hooks;
 }

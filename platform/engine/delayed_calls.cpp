@@ -14,8 +14,8 @@ void DelayedCalls::schedule(Component& target, std::size_t handler_index, double
                       target.handlers().entries()[handler_index].call, static_cast<std::uint32_t>(handler_index),
                       static_cast<std::uint32_t>(clock_.frame + 1)};
     // Calls with equal due times run in the order they were scheduled.
-    auto pos = std::upper_bound(timeline_.begin() + static_cast<std::ptrdiff_t>(head_), timeline_.end(),
-                                entry.due, [](double due, const Entry& e) { return due < e.due; });
+    auto pos = std::upper_bound(timeline_.begin() + static_cast<std::ptrdiff_t>(head_), timeline_.end(), entry.due,
+                                [](double due, const Entry& e) { return due < e.due; });
     timeline_.insert(pos, entry);
 }
 

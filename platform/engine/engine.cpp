@@ -28,7 +28,8 @@ void Engine::step(double dt) {
     clock_.unscaled_now += unscaled_delta_;
     clock_.scaled_now += delta_;
 
-    for (auto& [key, system] : systems_) system->frame_start();
+    for (auto& [key, system] : systems_)
+        system->frame_start();
 
     // 1. scene loads
     if (async_load_ && !async_load_->done_) {
@@ -63,7 +64,8 @@ void Engine::step(double dt) {
     // 6. late updates
     walk(2, [](Component& c) { c.on_late_update(); });
 
-    for (auto& [key, system] : systems_) system->frame_end();
+    for (auto& [key, system] : systems_)
+        system->frame_end();
 
     // 7. destruction
     if (!destroy_queue_.empty()) {
@@ -87,7 +89,8 @@ void Engine::physics_phase() {
         }
         in_physics_ = true;
         walk(1, [](Component& c) { c.on_physics_step(); });
-        for (auto& [key, system] : systems_) system->physics_step(kFixedDeltaTime);
+        for (auto& [key, system] : systems_)
+            system->physics_step(kFixedDeltaTime);
         in_physics_ = false;
     }
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;
@@ -248,7 +251,8 @@ void Engine::run_first_frames() {
         const std::vector<Handle> handles = [&] {
             std::vector<Handle> hs;
             hs.reserve(due.size());
-            for (auto* c : due) hs.push_back(c->handle_);
+            for (auto* c : due)
+                hs.push_back(c->handle_);
             return hs;
         }();
         for (Handle h : handles) {
@@ -317,13 +321,15 @@ void Engine::destroy_now(Object& object) {
     // Dead before any destroy callback runs, so nothing can wake the tree up again.
     auto mark = [](Object& o, auto& self) -> void {
         o.dead_ = true;
-        for (Object* child : o.children_) self(*child, self);
+        for (Object* child : o.children_)
+            self(*child, self);
     };
     mark(object, mark);
     // Children first, each object's components in reverse order of adding.
     auto destroy_tree = [&](Object& o, auto& self) -> void {
         const auto children = o.children_;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) self(**it, self);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            self(**it, self);
         for (std::size_t i = o.components_.size(); i-- > 0;) {
             Component& c = *o.components_[i];
             routines_.stop_owned_by(c);
@@ -349,7 +355,8 @@ void Engine::tear_down(bool everything) {
     std::vector<Object*> roots;
     for (const auto& o : objects_)
         if (!o->dead_ && !o->parent_ && (everything || !o->keep_alive_)) roots.push_back(o.get());
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) destroy_now(**it);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        destroy_now(**it);
     sweep_dead_objects();
 }
 
@@ -416,7 +423,8 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) 
 }
 
 void Engine::apply_scene_load(int index) {
-    for (auto& [key, system] : systems_) system->scene_unloading();
+    for (auto& [key, system] : systems_)
+        system->scene_unloading();
     tear_down(false);
     active_scene_ = {index, build_list_.name_of(index)};
     ++scene_loads_;
@@ -435,9 +443,9 @@ void Engine::apply_scene_load(int index) {
     for (const auto& o : objects_)
         if (!o->dead_ && !o->parent_ && o->sequence_ >= first_new) roots.push_back(o->handle_);
     for (Handle h : roots)
-        if (auto* o = static_cast<Object*>(HandleTable::resolve(h)); o && o->active_in_hierarchy())
-            activate_tree(*o);
-    for (auto& [key, system] : systems_) system->scene_loaded();
+        if (auto* o = static_cast<Object*>(HandleTable::resolve(h)); o && o->active_in_hierarchy()) activate_tree(*o);
+    for (auto& [key, system] : systems_)
+        system->scene_loaded();
 }
 
 // ---------------------------------------------------------------- application
@@ -454,7 +462,8 @@ void Engine::shutdown() {
             if (c.live_) guarded(c, "on_quit", [&] { c.on_quit(); });
         }
     }
-    for (auto& [key, system] : systems_) system->on_quit();
+    for (auto& [key, system] : systems_)
+        system->on_quit();
     tear_down(true);
 }
 
@@ -473,7 +482,8 @@ void Engine::set_background(bool background) {
                 guarded(c, "on_foreground", [&] { c.on_foreground(); });
         }
     }
-    for (auto& [key, system] : systems_) system->on_background(background);
+    for (auto& [key, system] : systems_)
+        system->on_background(background);
 }
 
 }  // namespace furrow::engine

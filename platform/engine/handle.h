@@ -68,8 +68,7 @@ public:
     Ref(T* target) : handle_(target ? static_cast<const Base<>*>(target)->handle() : Handle{}) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return static_cast<T*>(static_cast<Base<>*>(HandleTable::resolve(handle_))); }
     T* operator->() const { return &**this; }

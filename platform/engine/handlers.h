@@ -106,26 +106,25 @@ inline const HandlerTable& empty_handler_table() {
 }  // namespace furrow::engine
 
 // Declares a component class's name and handler table; place it in the public part of the class.
-#define FURROW_COMPONENT(Class)                                \
-    static constexpr std::string_view class_name = #Class;     \
+#define FURROW_COMPONENT(Class)                            \
+    static constexpr std::string_view class_name = #Class; \
     static const ::furrow::engine::HandlerTable& handler_table();
 
 // Defines the handler table of a class declared with FURROW_COMPONENT.
-#define FURROW_HANDLER_TABLE(Class, ...)                                                  \
-    const ::furrow::engine::HandlerTable& Class::handler_table() {                       \
-        using Self = Class;                                                               \
-        static constexpr ::furrow::engine::HandlerEntry entries[] = {__VA_ARGS__};        \
-        static_assert(::furrow::engine::handler_names_unique(entries),                    \
-                      "a handler name appears twice in " #Class);                         \
-        static constexpr ::furrow::engine::HandlerTable table{class_name, entries};       \
-        return table;                                                                     \
+#define FURROW_HANDLER_TABLE(Class, ...)                                                                           \
+    const ::furrow::engine::HandlerTable& Class::handler_table() {                                                 \
+        using Self = Class;                                                                                        \
+        static constexpr ::furrow::engine::HandlerEntry entries[] = {__VA_ARGS__};                                 \
+        static_assert(::furrow::engine::handler_names_unique(entries), "a handler name appears twice in " #Class); \
+        static constexpr ::furrow::engine::HandlerTable table{class_name, entries};                                \
+        return table;                                                                                              \
     }
 
 // Defines an empty handler table for a class that publishes no handlers.
-#define FURROW_NO_HANDLERS(Class)                                                         \
-    const ::furrow::engine::HandlerTable& Class::handler_table() {                       \
-        static constexpr ::furrow::engine::HandlerTable table{class_name, {}};            \
-        return table;                                                                     \
+#define FURROW_NO_HANDLERS(Class)                                              \
+    const ::furrow::engine::HandlerTable& Class::handler_table() {             \
+        static constexpr ::furrow::engine::HandlerTable table{class_name, {}}; \
+        return table;                                                          \
     }
 
 // One entry of a handler table, named after the member it calls.

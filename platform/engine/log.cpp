@@ -18,7 +18,8 @@ void Log::write(LogLevel level, std::string_view text) {
     const LogEntry entry{level, std::string(text)};
     // A sink may remove itself while writing; walk a copy of the list.
     const auto sinks = sinks_;
-    for (LogSink* sink : sinks) sink->write(entry);
+    for (LogSink* sink : sinks)
+        sink->write(entry);
 }
 
 void Log::add_sink(LogSink* sink) {
@@ -30,15 +31,15 @@ void Log::remove_sink(LogSink* sink) { std::erase(sinks_, sink); }
 bool CaptureSink::contains(std::string_view text) const { return count(text) > 0; }
 
 std::size_t CaptureSink::count(std::string_view text) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-        return e.text.find(text) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.text.find(text) != std::string::npos; }));
 }
 
 std::vector<std::string> CaptureSink::texts() const {
     std::vector<std::string> out;
     out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.text);
+    for (const auto& e : entries_)
+        out.push_back(e.text);
     return out;
 }
 

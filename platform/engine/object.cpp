@@ -32,13 +32,15 @@ void Object::set_active(bool active) {
 
 Object& Object::root() {
     Object* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return *o;
 }
 
 bool Object::keep_alive() const {
     const Object* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->keep_alive_;
 }
 
@@ -99,8 +101,7 @@ void Object::set_position_and_yaw(Vec3 p, float yaw) {
 
 void Object::moved() { engine_.note_moved(*this); }
 
-void Object::attach(std::unique_ptr<Component> component, const HandlerTable& table, std::uint8_t hooks,
-                    int order) {
+void Object::attach(std::unique_ptr<Component> component, const HandlerTable& table, std::uint8_t hooks, int order) {
     Component& c = *component;
     c.object_ = this;
     c.handlers_ = &table;

@@ -143,7 +143,8 @@ std::vector<T*> Object::get_components_in_children(bool include_inactive) const 
         if (!include_inactive && !o.active_self()) return;
         for (const auto& c : o.components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const Object* child : o.children_) self(*child, self);
+        for (const Object* child : o.children_)
+            self(*child, self);
     };
     if (include_inactive || active_in_hierarchy()) visit(*this, visit);
     return out;

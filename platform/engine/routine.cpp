@@ -49,7 +49,8 @@ private:
         slabs_.push_back(std::make_unique<std::byte[]>(bytes * kSlabBlocks));
         std::byte* slab = slabs_.back().get();
         // Pushed in reverse so the first block taken is the slab's first.
-        for (std::size_t i = kSlabBlocks; i-- > 0;) give(slab + i * bytes, cls);
+        for (std::size_t i = kSlabBlocks; i-- > 0;)
+            give(slab + i * bytes, cls);
     }
 
     FreeBlock* free_[kClasses] = {};
@@ -194,8 +195,7 @@ void RoutineScheduler::stop_named(const Component& owner, std::string_view name)
     if (owner.routine_count_ == 0) return;
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (owners_[i] == &owner && e.state == RoutineState::running && names_[i] == name)
-            stop({i, e.generation});
+        if (owners_[i] == &owner && e.state == RoutineState::running && names_[i] == name) stop({i, e.generation});
     }
 }
 

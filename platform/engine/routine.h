@@ -49,9 +49,7 @@ public:
         const FrameClock* clock = nullptr;
         std::exception_ptr error;
 
-        Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
-        }
+        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -87,9 +85,7 @@ private:
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = Routine::promise_type::Wait::frame;
-    }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::promise_type::Wait::frame; }
     void await_resume() const noexcept {}
 };
 

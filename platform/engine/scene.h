@@ -3,8 +3,8 @@
 // (in scenes/) that builds the scene's objects.
 
 #include <functional>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>

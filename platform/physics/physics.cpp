@@ -59,8 +59,8 @@ Aabb bounds_of(const Placed& p) {
 }
 
 bool aabbs_meet(const Aabb& a, const Aabb& b) {
-    return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y &&
-           a.min_z <= b.max_z && b.min_z <= a.max_z;
+    return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y && a.min_z <= b.max_z &&
+           b.min_z <= a.max_z;
 }
 
 // World offset into a box's frame (inverse of rotate_yaw).
@@ -87,7 +87,7 @@ bool box_box(const Placed& a, const Placed& b) {
     const float bx[2][2] = {{b.cos_yaw, -b.sin_yaw}, {b.sin_yaw, b.cos_yaw}};
     const float ah[2] = {a.half.x, a.half.z}, bh[2] = {b.half.x, b.half.z};
     auto separated = [&](const float axis[2]) {
-        auto project = [&](const float (&frame)[2][2], const float (&half)[2]) {
+        auto project = [&](const float(&frame)[2][2], const float(&half)[2]) {
             return half[0] * std::fabs(frame[0][0] * axis[0] + frame[0][1] * axis[1]) +
                    half[1] * std::fabs(frame[1][0] * axis[0] + frame[1][1] * axis[1]);
         };
@@ -207,7 +207,8 @@ struct PhysicsWorld::Impl {
         slot.cx0 = x0, slot.cx1 = x1, slot.cz0 = z0, slot.cz1 = z1;
         slot.in_grid = true;
         for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) grid[key(x, z)].push_back(s);
+            for (int z = z0; z <= z1; ++z)
+                grid[key(x, z)].push_back(s);
     }
 
     void refresh_shape(Slot& slot) {
@@ -235,7 +236,8 @@ struct PhysicsWorld::Impl {
     void classify_subtree(const Object& o) {
         for (const auto& c : o.components())
             if (auto* v = dynamic_cast<TriggerVolume*>(c.get()); v && v->index_ != kNoSlot) classify(v->index_ - 1);
-        for (const Object* child : o.children()) classify_subtree(*child);
+        for (const Object* child : o.children())
+            classify_subtree(*child);
     }
 
     bool same_mover(const Slot& x, const Slot& y) const {
@@ -355,7 +357,8 @@ void PhysicsWorld::physics_step(double dt) {
         for (Handle h : m.moved)
             if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) m.classify_subtree(*o);
     }
-    for (std::uint32_t s : m.moving) m.refresh_shape(m.slots[s]);
+    for (std::uint32_t s : m.moving)
+        m.refresh_shape(m.slots[s]);
 
     // Overlaps of this step.
     m.current.clear();
@@ -397,13 +400,15 @@ void PhysicsWorld::physics_step(double dt) {
                 m.slots[y].stamp = stamp;
                 test(x, y);
             };
-            for (std::uint32_t y : m.oversized) visit(y);
+            for (std::uint32_t y : m.oversized)
+                visit(y);
             const int x0 = m.cell_of(a.box.min_x), x1 = m.cell_of(a.box.max_x);
             const int z0 = m.cell_of(a.box.min_z), z1 = m.cell_of(a.box.max_z);
             for (int cx = x0; cx <= x1; ++cx)
                 for (int cz = z0; cz <= z1; ++cz)
                     if (auto it = m.grid.find(Impl::key(cx, cz)); it != m.grid.end())
-                        for (std::uint32_t y : it->second) visit(y);
+                        for (std::uint32_t y : it->second)
+                            visit(y);
         }
     }
     std::sort(m.current.begin(), m.current.end());
@@ -427,7 +432,8 @@ void PhysicsWorld::physics_step(double dt) {
         }
     }
     std::swap(m.previous, m.current);
-    for (std::uint32_t s : m.freeing) m.free_slots.push_back(s);
+    for (std::uint32_t s : m.freeing)
+        m.free_slots.push_back(s);
     m.freeing.clear();
 
     for (const Impl::Event& ev : m.events)
@@ -475,8 +481,10 @@ bool PhysicsWorld::touching(const Object& a, const Object& b) const {
     auto gather = [&](const Object& root, std::vector<Placed>& out) {
         auto visit = [&](const Object& o, auto& self) -> void {
             for (const auto& c : o.components())
-                if (auto* v = dynamic_cast<TriggerVolume*>(c.get()); v && v->index_ != kNoSlot) out.push_back(place(*v));
-            for (const Object* child : o.children()) self(*child, self);
+                if (auto* v = dynamic_cast<TriggerVolume*>(c.get()); v && v->index_ != kNoSlot)
+                    out.push_back(place(*v));
+            for (const Object* child : o.children())
+                self(*child, self);
         };
         visit(root, visit);
     };

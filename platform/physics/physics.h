@@ -56,7 +56,7 @@ public:
     static TriggerVolume sphere(float radius, Vec3 centre = {});
 
     VolumeShape shape = VolumeShape::box;
-    Vec3 size{1, 1, 1};  // box: full extents along the object's right, up and forward
+    Vec3 size{1, 1, 1};   // box: full extents along the object's right, up and forward
     float radius = 0.5f;  // sphere
     Vec3 centre;          // offset from the object, in its local frame
 

@@ -75,9 +75,7 @@ std::optional<std::string> read_quoted(std::string_view line, std::size_t& pos, 
                 pos += 2;
                 break;
             }
-            default:
-                error = "unknown escape \\" + prefs_quote(std::string_view(&e, 1));
-                return std::nullopt;
+            default: error = "unknown escape \\" + prefs_quote(std::string_view(&e, 1)); return std::nullopt;
         }
     }
     error = "unterminated quoted string";
@@ -235,9 +233,7 @@ FileText read_file(const fs::path& file) {
     return result;
 }
 
-fs::path directory_of(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
+fs::path directory_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 // The helpers below return 0 or the errno of the step that failed.
 
@@ -356,13 +352,12 @@ PrefsStore PrefsStore::open(const fs::path& data_dir, Log& log) {
         return store;
     }
     if (const SetAside aside = set_aside(store.file_); aside.error == 0) {
-        log.warning("saved progress could not be read (" + loaded.error + "); kept it as " +
-                    aside.name.string() + " and started from defaults");
+        log.warning("saved progress could not be read (" + loaded.error + "); kept it as " + aside.name.string() +
+                    " and started from defaults");
     } else {
         store.damaged_in_place_ = true;
         log.error("saved progress could not be read (" + loaded.error + ") nor moved aside (" +
-                  errno_text(aside.error) + "); started from defaults and will not save over " +
-                  store.file_.string());
+                  errno_text(aside.error) + "); started from defaults and will not save over " + store.file_.string());
     }
     return store;
 }
@@ -434,7 +429,8 @@ void PrefsStore::clear() {
 std::vector<PrefsEntry> PrefsStore::entries() const {
     std::vector<PrefsEntry> out;
     out.reserve(values_.size());
-    for (const auto& [key, value] : values_) out.push_back({key, value});
+    for (const auto& [key, value] : values_)
+        out.push_back({key, value});
     return out;
 }
 
@@ -446,8 +442,7 @@ bool PrefsStore::fail_save(std::string_view what) {
 bool PrefsStore::move_damaged_aside() {
     const SetAside aside = set_aside(file_);
     if (aside.error == 0) {
-        log_->warning("moved the unreadable saved progress " + file_.string() + " aside to " +
-                      aside.name.string());
+        log_->warning("moved the unreadable saved progress " + file_.string() + " aside to " + aside.name.string());
     } else if (aside.error != ENOENT) {
         return fail_save("the unreadable file there could not be moved aside: " + errno_text(aside.error));
     }

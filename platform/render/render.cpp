@@ -15,7 +15,8 @@ Vec2 Material::texture_offset(std::string_view property) const {
 std::vector<std::shared_ptr<Material>>& Renderer::materials() {
     if (instances_.size() != shared_materials.size()) {
         instances_.clear();
-        for (const auto& m : shared_materials) instances_.push_back(std::make_shared<Material>(m ? *m : Material{}));
+        for (const auto& m : shared_materials)
+            instances_.push_back(std::make_shared<Material>(m ? *m : Material{}));
     }
     return instances_;
 }

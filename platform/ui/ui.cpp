@@ -20,9 +20,9 @@ bool UiEvent::bind(Component& target, std::string_view handler, int argument) {
 bool UiEvent::add(Component& target, std::string_view handler, bool has_argument, int argument) {
     const HandlerEntry* entry = target.handlers().find(handler);
     if (!entry || entry->takes_int != has_argument) {
-        target.log().error("Cannot bind " + std::string(target.type_name()) + "." + std::string(handler) +
-                           (entry ? (has_argument ? ": it takes no argument" : ": it needs an argument")
-                                  : ": no such handler"));
+        target.log().error(
+            "Cannot bind " + std::string(target.type_name()) + "." + std::string(handler) +
+            (entry ? (has_argument ? ": it takes no argument" : ": it needs an argument") : ": no such handler"));
         return false;
     }
     bindings_.push_back({Ref<Component>(&target), entry, has_argument, argument});
@@ -38,7 +38,8 @@ void UiEvent::invoke() {
         target->engine().guarded(*target, b.handler->name, [&] { b.handler->call(*target, b.argument); });
     }
     const auto listeners = listeners_;
-    for (const auto& listener : listeners) listener();
+    for (const auto& listener : listeners)
+        listener();
 }
 
 void UiEvent::bind_set_active(Object& target, bool active) {
@@ -80,7 +81,9 @@ bool Button::release() {
     return true;
 }
 
-void Slider::set_value(float v) { value = std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value)); }
+void Slider::set_value(float v) {
+    value = std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value));
+}
 
 float Slider::normalized() const {
     return max_value == min_value ? 0.0f : (value - min_value) / (max_value - min_value);

@@ -120,8 +120,7 @@ void VehicleController::on_physics_step() {
     speed_ = v;
 
     // Bicycle model: the heading turns at speed / wheelbase * tan(steer angle).
-    const float yaw_rate =
-        wheelbase > 0 ? degrees(v / wheelbase * std::tan(radians(steer * max_steer_angle))) : 0.0f;
+    const float yaw_rate = wheelbase > 0 ? degrees(v / wheelbase * std::tan(radians(steer * max_steer_angle))) : 0.0f;
     if (body) {
         body->velocity = {forward.x * v, body->velocity.y, forward.z * v};
         body->yaw_rate = yaw_rate;
@@ -172,7 +171,8 @@ void FollowPlayer::on_late_update() {
 Object* player_body(Engine& engine) {
     if (auto* settings = engine.find_system<VehicleSettings>()) {
         for (const auto& w : settings->walkers)
-            if (WalkingController* walker = w.get(); walker && walker->is_active_and_enabled()) return &walker->object();
+            if (WalkingController* walker = w.get(); walker && walker->is_active_and_enabled())
+                return &walker->object();
         Object* enabled = nullptr;
         for (const auto& r : settings->vehicles) {
             VehicleController* v = r.get();

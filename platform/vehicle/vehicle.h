@@ -53,8 +53,8 @@ public:
     // Forward acceleration at full throttle, metres per second squared: torque over a fixed
     // effective mass times wheel radius, so the default 300 N m gives 3 m/s^2.
     float acceleration() const { return max_engine_torque / 100.0f; }
-    static constexpr float kBrakeDeceleration = 8.0f;    // m/s^2, brake held or throttle against motion
-    static constexpr float kRollingDeceleration = 1.5f;  // m/s^2, no throttle
+    static constexpr float kBrakeDeceleration = 8.0f;       // m/s^2, brake held or throttle against motion
+    static constexpr float kRollingDeceleration = 1.5f;     // m/s^2, no throttle
     static constexpr float kReverseFraction = 1.0f / 3.0f;  // of max_speed
 
     // The first vehicle controller created in the current scene, or null.

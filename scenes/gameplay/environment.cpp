@@ -28,26 +28,20 @@ Environment build_environment(Engine& engine) {
     prop(engine, "Grass", &env, {0, 0, 10}, ground(",", {160, 90}, "green"));
     prop(engine, "MainRoad", &env, {0, 0, -8}, ground("=", {140, 4}, "white"));
     prop(engine, "FieldTrack", &env, {0, 0, 10}, ground(":", {4, 16}, "yellow"));
-    prop(engine, "NorthField", &env, kFieldCentre,
-         ground("~", {kFieldSize.x, kFieldSize.z}, "yellow"));
+    prop(engine, "NorthField", &env, kFieldCentre, ground("~", {kFieldSize.x, kFieldSize.z}, "yellow"));
 
     prop(engine, "FarmHouse", &env, {-12, 0, 4}, building("H", {8, 6}, "red"));
     prop(engine, "TractorShed", &env, {12, 0, 5}, building("S", {8, 4}, "white"));
     prop(engine, "Tubewell", &env, kTubewell, building("W", {4, 4}, "cyan"));
-    Object& canal =
-        prop(engine, "Canal", &env, kTubewell + Vec3{6, 0, 12}, ground("~", {2, 24}, "blue"));
+    Object& canal = prop(engine, "Canal", &env, kTubewell + Vec3{6, 0, 12}, ground("~", {2, 24}, "blue"));
     canal.add_component<Animationtexture>().Animationspeed = {0, -0.8f};
-    prop(engine, "HarvesterDealer", &env, kDealer + Vec3{0, 0, -8},
-         building("D", {10, 6}, "magenta"));
+    prop(engine, "HarvesterDealer", &env, kDealer + Vec3{0, 0, -8}, building("D", {10, 6}, "magenta"));
     prop(engine, "GrainMarket", &env, kMarket + Vec3{0, 0, -8}, building("G", {10, 6}, "yellow"));
-    prop(engine, "VegetableCart", &env, kVegetableCart + Vec3{0, 0, 4},
-         building("c", {2, 1}, "green"));
+    prop(engine, "VegetableCart", &env, kVegetableCart + Vec3{0, 0, 4}, building("c", {2, 1}, "green"));
     // The harvester hides the juice stall when it rolls out.
-    e.JuiceShop = &prop(engine, "JuiceShop", &env, kJuiceStall + Vec3{0, 0, 4},
-                        building("J", {3, 2}, "magenta"));
+    e.JuiceShop = &prop(engine, "JuiceShop", &env, kJuiceStall + Vec3{0, 0, 4}, building("J", {3, 2}, "magenta"));
     for (int i = 0; i < 6; ++i)
-        prop(engine, "Tree" + std::to_string(i), &env, {-40.0f + 16.0f * i, 0, -14},
-             building("T", {2, 2}, "green"));
+        prop(engine, "Tree" + std::to_string(i), &env, {-40.0f + 16.0f * i, 0, -14}, building("T", {2, 2}, "green"));
 
     Object& board = prop(engine, "WelcomeBoard", &env, {-4, 0, -6}, building("B", {2, 1}, "white"));
     auto& board_text = board.add_component<engine::Text>("", true);
@@ -60,8 +54,7 @@ Environment build_environment(Engine& engine) {
     Object& sky = point(engine, "Sky", &env, {}, 0, false);
     env.add_component<envon>().env = &sky;
     for (int i = 0; i < 3; ++i) {
-        Object& cloud = prop(engine, "Cloud" + std::to_string(i), &sky,
-                             {-70.0f + 45.0f * i, 12, 30.0f - 20.0f * i},
+        Object& cloud = prop(engine, "Cloud" + std::to_string(i), &sky, {-70.0f + 45.0f * i, 12, 30.0f - 20.0f * i},
                              {"o", {6, 3}, layer::beacon + 1, "white"});
         cloud.add_component<Movement>().movementVector = {1.5f, 0, 0};
     }

@@ -37,9 +37,7 @@ inline constexpr Vec3 kMarket{-60, 0, -8};
 inline constexpr Vec3 kVegetableCart{28, 0, -8};
 inline constexpr Vec3 kJuiceStall{-30, 0, -8};
 // The driver's-side step of a tractor standing at a point, where its boarding zone goes.
-inline Vec3 boarding_step(Vec3 tractor) {
-    return tractor + Vec3{-3, 0, 0};
-}
+inline Vec3 boarding_step(Vec3 tractor) { return tractor + Vec3{-3, 0, 0}; }
 
 struct Environment {
     Object* Env = nullptr;
@@ -80,9 +78,9 @@ struct Hud {
     Object* PausePanel = nullptr;
     // Buttons bound once the managers exist.
     struct Bindings {
-        engine::Button *Pause, *Resume, *Restart, *Menu, *NextButton, *completedMenu,
-            *completedRestart, *failRestart, *failMenu, *skipads, *ControlsSetting1,
-            *ControlsSetting2, *changeController, *HornSound, *EngineStart, *Wheeling, *skipButton;
+        engine::Button *Pause, *Resume, *Restart, *Menu, *NextButton, *completedMenu, *completedRestart, *failRestart,
+            *failMenu, *skipads, *ControlsSetting1, *ControlsSetting2, *changeController, *HornSound, *EngineStart,
+            *Wheeling, *skipButton;
     } buttons{};
 };
 
@@ -106,10 +104,10 @@ struct Levels {
     Object* PickTractoranim = nullptr;
     Object* TubewellTrig = nullptr;
     Object* TubewellDirection = nullptr;
-    Object *L1Directon = nullptr, *L2Directon = nullptr, *L3Direction = nullptr,
-           *L4Directon = nullptr, *L6Directon = nullptr;
-    Object *fireWorksTM = nullptr, *PlayerRestingTM = nullptr, *PlantsSadTM = nullptr,
-           *CropReadyTM = nullptr, *HarvestingTM = nullptr, *CollectWheatTM = nullptr;
+    Object *L1Directon = nullptr, *L2Directon = nullptr, *L3Direction = nullptr, *L4Directon = nullptr,
+           *L6Directon = nullptr;
+    Object *fireWorksTM = nullptr, *PlayerRestingTM = nullptr, *PlantsSadTM = nullptr, *CropReadyTM = nullptr,
+           *HarvestingTM = nullptr, *CollectWheatTM = nullptr;
     Object *TubewelStartedTM = nullptr, *BuyHarvesterTM = nullptr, *CollectingWheatTM = nullptr;
     Object *SabziRehriTM = nullptr, *JuicePointTM = nullptr;
 };
@@ -120,7 +118,7 @@ Hud build_hud(Engine& engine);
 Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env);
 Farmer build_farmer(Engine& engine);
 Levels build_levels(Engine& engine, const Farmer& farmer);
-void wire_managers(Engine& engine, const Environment& env, const Sound& sound, const Hud& hud,
-                   const Farmer& farmer, const Vehicles& vehicles, const Levels& levels);
+void wire_managers(Engine& engine, const Environment& env, const Sound& sound, const Hud& hud, const Farmer& farmer,
+                   const Vehicles& vehicles, const Levels& levels);
 
 }  // namespace furrow::scenes::farm

@@ -10,8 +10,7 @@ namespace furrow::scenes::farm {
 namespace {
 
 // A caption and the label the level manager fills in beside it.
-engine::Text& figure(Engine& engine, Object& panel, const std::string& name, std::string caption,
-                     float y) {
+engine::Text& figure(Engine& engine, Object& panel, const std::string& name, std::string caption, float y) {
     label(engine, name + "Caption", &panel, std::move(caption), {300, y});
     return label(engine, name, &panel, "", {620, y});
 }
@@ -23,8 +22,7 @@ Hud build_hud(Engine& engine) {
     auto& b = h.buttons;
 
     // The vehicle-follow camera; its animator is the engine-start shake.
-    Object& camera =
-        point(engine, "RccCamera", nullptr, kTractorStart + Vec3{0, 12, -10}, 0, false);
+    Object& camera = point(engine, "RccCamera", nullptr, kTractorStart + Vec3{0, 12, -10}, 0, false);
     camera.add_component<engine::Camera>();
     camera.add_component<engine::FollowPlayer>();
     camera.add_component<engine::Animator>("Shake").set_enabled(false);
@@ -37,8 +35,7 @@ Hud build_hud(Engine& engine) {
     b.Pause = &button(engine, "Pause", &canvas, "Pause", 'p', {1220, 90});
     b.skipButton = &button(engine, "skipButton", &canvas, "Skip", 'k', {1180, 660}, false);
     h.skipButton = b.skipButton;
-    b.EngineStart =
-        &button(engine, "RccStartButton", &canvas, "Start engine", 'e', {1100, 560}, false);
+    b.EngineStart = &button(engine, "RccStartButton", &canvas, "Start engine", 'e', {1100, 560}, false);
     h.RccStartButton = &b.EngineStart->object();
 
     // The on-screen driving controls, shown once the engine runs.
@@ -50,8 +47,7 @@ Hud build_hud(Engine& engine) {
 
     Object& dash = point(engine, "RccDashBoard", &canvas, {});
     h.RccDashBoard = &dash;
-    b.changeController =
-        &button(engine, "changeController", &dash, "Steering: wheel/buttons", 'x', {60, 640});
+    b.changeController = &button(engine, "changeController", &dash, "Steering: wheel/buttons", 'x', {60, 640});
 
     // The progress bar appears with the first counted marker.
     Object& bar = point(engine, "ProgressBar", &canvas, {}, 0, false);
@@ -73,10 +69,8 @@ Hud build_hud(Engine& engine) {
     b.Resume = &button(engine, "Resume", h.PausePanel, "Resume", 'c', {540, 260});
     b.Restart = &button(engine, "Restart", h.PausePanel, "Restart", 'r', {540, 330});
     b.Menu = &button(engine, "Menu", h.PausePanel, "Main menu", 'm', {540, 400});
-    b.ControlsSetting1 =
-        &button(engine, "ControlsSetting1", h.PausePanel, "Steering wheel", '1', {400, 480});
-    b.ControlsSetting2 =
-        &button(engine, "ControlsSetting2", h.PausePanel, "Touch buttons", '2', {680, 480});
+    b.ControlsSetting1 = &button(engine, "ControlsSetting1", h.PausePanel, "Steering wheel", '1', {400, 480});
+    b.ControlsSetting2 = &button(engine, "ControlsSetting2", h.PausePanel, "Touch buttons", '2', {680, 480});
 
     engine::Panel& completed = panel(engine, "CompletedPanel", &canvas, "Level Completed!");
     h.CompletedPanel = &completed.object();
@@ -84,10 +78,8 @@ Hud build_hud(Engine& engine) {
     h.completedTime = &figure(engine, *h.CompletedPanel, "completedTime", "Time", 280);
     h.completedTotall = &figure(engine, *h.CompletedPanel, "completedTotall", "Total coins", 340);
     b.NextButton = &button(engine, "NextButton", h.CompletedPanel, "Next level", 'n', {760, 440});
-    b.completedRestart =
-        &button(engine, "completedRestart", h.CompletedPanel, "Play again", 'y', {540, 440});
-    b.completedMenu =
-        &button(engine, "completedMenu", h.CompletedPanel, "Main menu", 'b', {320, 440});
+    b.completedRestart = &button(engine, "completedRestart", h.CompletedPanel, "Play again", 'y', {540, 440});
+    b.completedMenu = &button(engine, "completedMenu", h.CompletedPanel, "Main menu", 'b', {320, 440});
 
     engine::Panel& failed = panel(engine, "FailedPanel", &canvas, "Time Up! Level Failed");
     h.FailedPanel = &failed.object();

@@ -10,47 +10,43 @@ Object& point(Engine& engine, std::string name, Object* parent, Vec3 at, float y
     return o;
 }
 
-Object& prop(Engine& engine, std::string name, Object* parent, Vec3 at, const Look& look,
-             bool active) {
+Object& prop(Engine& engine, std::string name, Object* parent, Vec3 at, const Look& look, bool active) {
     Object& o = point(engine, std::move(name), parent, at, 0, active);
-    auto& r = o.add_component<engine::Renderer>(
-        look.glyph, look.footprint, std::vector{engine::make_material(o.name(), look.colour)});
+    auto& r = o.add_component<engine::Renderer>(look.glyph, look.footprint,
+                                                std::vector{engine::make_material(o.name(), look.colour)});
     r.layer = look.layer;
     return o;
 }
 
-Object& zone(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at, Vec3 size,
-             const Look& look, bool active) {
+Object& zone(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at, Vec3 size, const Look& look,
+             bool active) {
     Object& o = prop(engine, std::move(name), parent, at, look, active);
     o.set_tag(std::move(tag));
     o.add_component<engine::TriggerVolume>(size, Vec3{0, size.y / 2, 0});
     return o;
 }
 
-Object& area(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at,
-             Vec3 size) {
+Object& area(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at, Vec3 size) {
     Object& o = point(engine, std::move(name), parent, at);
     o.set_tag(std::move(tag));
     o.add_component<engine::TriggerVolume>(size, Vec3{0, size.y / 2, 0});
     return o;
 }
 
-int marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag,
-                Vec3 first, Rows rows, int per_row, float step, const Look& look,
-                int first_number) {
+int marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag, Vec3 first, Rows rows,
+                int per_row, float step, const Look& look, int first_number) {
     int n = first_number;
     for (int row = 0; row < rows.count; ++row)
         for (int i = 0; i < per_row; ++i) {
             const Vec3 at = first + Vec3{row * rows.spacing, 0, i * step};
-            zone(engine, std::string(prefix) + std::to_string(n++), std::string(tag), &parent, at,
-                 {1.2f, 1, 1.2f}, look);
+            zone(engine, std::string(prefix) + std::to_string(n++), std::string(tag), &parent, at, {1.2f, 1, 1.2f},
+                 look);
         }
     return n - first_number;
 }
 
-engine::TimelinePlayer& cutscene(Engine& engine, std::string name, Object* parent, Vec3 at,
-                                 std::string title, double length,
-                                 std::initializer_list<Narration> lines, bool with_camera) {
+engine::TimelinePlayer& cutscene(Engine& engine, std::string name, Object* parent, Vec3 at, std::string title,
+                                 double length, std::initializer_list<Narration> lines, bool with_camera) {
     Object& o = point(engine, std::move(name), parent, at, 0, false);
     auto& t = o.add_component<engine::TimelinePlayer>();
     t.title = std::move(title);
@@ -62,9 +58,7 @@ engine::TimelinePlayer& cutscene(Engine& engine, std::string name, Object* paren
 }
 
 namespace {
-void place_on_canvas(Object& o, Vec2 at) {
-    o.add_component<engine::RectTransform>().anchored_position = at;
-}
+void place_on_canvas(Object& o, Vec2 at) { o.add_component<engine::RectTransform>().anchored_position = at; }
 }  // namespace
 
 engine::Text& label(Engine& engine, std::string name, Object* parent, std::string text, Vec2 at) {
@@ -73,8 +67,8 @@ engine::Text& label(Engine& engine, std::string name, Object* parent, std::strin
     return o.add_component<engine::Text>(std::move(text));
 }
 
-engine::Button& button(Engine& engine, std::string name, Object* parent, std::string caption,
-                       char hotkey, Vec2 at, bool active) {
+engine::Button& button(Engine& engine, std::string name, Object* parent, std::string caption, char hotkey, Vec2 at,
+                       bool active) {
     Object& o = engine.create_object(std::move(name), parent, active);
     place_on_canvas(o, at);
     auto& b = o.add_component<engine::Button>(std::move(caption));

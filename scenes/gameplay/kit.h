@@ -38,14 +38,12 @@ struct Look {
 };
 
 // An empty object: a placement point, a group root.
-Object& point(Engine& engine, std::string name, Object* parent, Vec3 at, float yaw = 0,
-              bool active = true);
+Object& point(Engine& engine, std::string name, Object* parent, Vec3 at, float yaw = 0, bool active = true);
 // A visible object with a renderer.
-Object& prop(Engine& engine, std::string name, Object* parent, Vec3 at, const Look& look,
-             bool active = true);
+Object& prop(Engine& engine, std::string name, Object* parent, Vec3 at, const Look& look, bool active = true);
 // A tagged trigger volume, drawn as its outline glyph.
-Object& zone(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at, Vec3 size,
-             const Look& look, bool active = true);
+Object& zone(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at, Vec3 size, const Look& look,
+             bool active = true);
 // A tagged area with no look of its own: a field's "Plough" or "Plough Area" volume.
 Object& area(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at, Vec3 size);
 
@@ -56,23 +54,21 @@ struct Rows {
     int count = 1;
     float spacing = 3;
 };
-int marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag,
-                Vec3 first, Rows rows, int per_row, float step, const Look& look,
-                int first_number = 0);
+int marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag, Vec3 first, Rows rows,
+                int per_row, float step, const Look& look, int first_number = 0);
 
 // A cutscene: its timeline plays from the start whenever the object is switched on.
 struct Narration {
     double at;
     std::string_view text;
 };
-engine::TimelinePlayer& cutscene(Engine& engine, std::string name, Object* parent, Vec3 at,
-                                 std::string title, double length,
-                                 std::initializer_list<Narration> lines, bool with_camera);
+engine::TimelinePlayer& cutscene(Engine& engine, std::string name, Object* parent, Vec3 at, std::string title,
+                                 double length, std::initializer_list<Narration> lines, bool with_camera);
 
 // Screen elements, placed on a 1280 x 720 canvas from its top-left corner.
 engine::Text& label(Engine& engine, std::string name, Object* parent, std::string text, Vec2 at);
-engine::Button& button(Engine& engine, std::string name, Object* parent, std::string caption,
-                       char hotkey, Vec2 at, bool active = true);
+engine::Button& button(Engine& engine, std::string name, Object* parent, std::string caption, char hotkey, Vec2 at,
+                       bool active = true);
 engine::Panel& panel(Engine& engine, std::string name, Object* parent, std::string title);
 
 }  // namespace furrow::scenes

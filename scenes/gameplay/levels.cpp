@@ -20,8 +20,8 @@ constexpr Vec3 kBoardingZoneSize{2.5f, 2, 3};
 constexpr Vec3 kTaskZoneSize{6, 3, 4};
 
 // An opening cutscene: it plays as its level switches on, with the farmer off stage.
-Object& opening(Engine& engine, std::string name, Object& level, Vec3 at, std::string title,
-                double length, std::initializer_list<Narration> lines, const Farmer& farmer) {
+Object& opening(Engine& engine, std::string name, Object& level, Vec3 at, std::string title, double length,
+                std::initializer_list<Narration> lines, const Farmer& farmer) {
     auto& t = cutscene(engine, std::move(name), &level, at, std::move(title), length, lines, true);
     t.object().set_active(true);
     t.hide_while_playing.push_back(farmer.TPController);
@@ -41,46 +41,41 @@ Object& level_root(Engine& engine, Levels& l) {
 // Level 1 of the story: plough the north field.
 void ploughing(Engine& engine, Levels& l, const Farmer& farmer) {
     Object& level = level_root(engine, l);
-    l.fireWorksTM =
-        &opening(engine, "fireWorksTM", level, kFieldCentre, "Fireworks over the village", 36,
-                 {{0, "Fireworks light up the sky: the village celebrates the new season."},
-                  {12, "Tomorrow the north field must be ploughed before the rains."},
-                  {24, "The old tractor waits in the farmyard."}},
-                 farmer);
-    l.TractorPickL1 = &zone(engine, "TractorPickL1", "PickTractor", &level,
-                            boarding_step(kTractorStart), kBoardingZoneSize, kBoardingZone, false);
-    l.PickTractoranim = &cutscene(engine, "PickTractoranim", &level,
-                                  kTractorStart + Vec3{-3, 2, -3}, "Hitching the plough", 5.25,
-                                  {{0, "The farmer backs the tractor onto the plough."},
-                                   {3, "Pins in, chains tight: the plough is on."}},
-                                  true)
-                             .object();
+    l.fireWorksTM = &opening(engine, "fireWorksTM", level, kFieldCentre, "Fireworks over the village", 36,
+                             {{0, "Fireworks light up the sky: the village celebrates the new season."},
+                              {12, "Tomorrow the north field must be ploughed before the rains."},
+                              {24, "The old tractor waits in the farmyard."}},
+                             farmer);
+    l.TractorPickL1 = &zone(engine, "TractorPickL1", "PickTractor", &level, boarding_step(kTractorStart),
+                            kBoardingZoneSize, kBoardingZone, false);
+    l.PickTractoranim =
+        &cutscene(
+             engine, "PickTractoranim", &level, kTractorStart + Vec3{-3, 2, -3}, "Hitching the plough", 5.25,
+             {{0, "The farmer backs the tractor onto the plough."}, {3, "Pins in, chains tight: the plough is on."}},
+             true)
+             .object();
     l.L1Directon = &prop(engine, "L1Directon", &level, {-13.5f, 0, 18.5f}, kBeacon, false);
     Object& field = field_area(engine, level, "PloughField");
     area(engine, "PloughSoil", "Plough", &field, kFieldCentre, kFieldSize);
     // Ten rows of ten furrow marks, driven north along each row.
-    marker_rows(engine, field, "Furrow", "PloughProgressTrig", {-13.5f, 0, 20.5f}, {10, 3}, 10, 3,
-                kFurrow);
+    marker_rows(engine, field, "Furrow", "PloughProgressTrig", {-13.5f, 0, 20.5f}, {10, 3}, 10, 3, kFurrow);
 }
 
 // Level 2: sow the ploughed field.
 void sowing(Engine& engine, Levels& l, const Farmer& farmer) {
     Object& level = level_root(engine, l);
-    l.PlayerRestingTM =
-        &opening(engine, "PlayerRestingTM", level, kShedFarmer, "A well-earned rest", 32.7,
-                 {{0, "Evening: the farmer rests under the neem tree after the ploughing."},
-                  {11.7, "Night passes and the sun comes up over the farm."},
-                  {22, "Time to sow the wheat. The seed drill is ready at the shed."}},
-                 farmer);
-    zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kShedTractor),
-         kBoardingZoneSize, kBoardingZone);
+    l.PlayerRestingTM = &opening(engine, "PlayerRestingTM", level, kShedFarmer, "A well-earned rest", 32.7,
+                                 {{0, "Evening: the farmer rests under the neem tree after the ploughing."},
+                                  {11.7, "Night passes and the sun comes up over the farm."},
+                                  {22, "Time to sow the wheat. The seed drill is ready at the shed."}},
+                                 farmer);
+    zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kShedTractor), kBoardingZoneSize,
+         kBoardingZone);
     l.L2Directon = &prop(engine, "L2Directon", &level, {-12.25f, 0, 19.5f}, kBeacon, false);
     Object& field = field_area(engine, level, "SowingField");
     // Six rows of eight seeds, then two shorter rows of seven at the east end.
-    const int sown = marker_rows(engine, field, "Seed", "WheatSead", {-12.25f, 0, 21.5f}, {6, 3.5f},
-                                 8, 3.5f, kSeed);
-    marker_rows(engine, field, "Seed", "WheatSead", {8.75f, 0, 21.5f}, {2, 3.5f}, 7, 3.5f, kSeed,
-                sown);
+    const int sown = marker_rows(engine, field, "Seed", "WheatSead", {-12.25f, 0, 21.5f}, {6, 3.5f}, 8, 3.5f, kSeed);
+    marker_rows(engine, field, "Seed", "WheatSead", {8.75f, 0, 21.5f}, {2, 3.5f}, 7, 3.5f, kSeed, sown);
 }
 
 // Level 3: the young plants wilt; start the tubewell.
@@ -92,69 +87,60 @@ void irrigation(Engine& engine, Levels& l, const Farmer& farmer) {
                              farmer);
     for (int row = 0; row < 6; ++row)
         for (int i = 0; i < 8; ++i)
-            prop(engine, "WiltedPlant" + std::to_string(row * 8 + i), &level,
-                 {-12.5f + 5 * row, 0, 21 + 3.5f * i}, {",", {1, 1}, layer::marker, "yellow"});
-    l.TubewellTrig = &zone(engine, "TubewellTrig", "Tubewell", &level, kTubewell + Vec3{4, 0, 0},
-                           {2.5f, 2, 2.5f}, kBoardingZone, false);
-    l.TubewellDirection =
-        &point(engine, "TubewellDirection", &level, kTubewell + Vec3{4, 0, 0}, 0, false);
-    l.L3Direction =
-        &prop(engine, "L3Direction", l.TubewellDirection, kTubewell + Vec3{4, 0, 1.5f}, kBeacon);
-    l.TubewelStartedTM =
-        &cutscene(engine, "TubewelStartedTM", &level, kTubewell, "The tubewell starts", 19.5,
-                  {{0, "The farmer throws the switch; the pump shudders into life."},
-                   {7, "Cold water gushes into the canal and runs along the rows."},
-                   {14, "Leaf by leaf, the wheat lifts itself towards the sun."}},
-                  true)
-             .object();
+            prop(engine, "WiltedPlant" + std::to_string(row * 8 + i), &level, {-12.5f + 5 * row, 0, 21 + 3.5f * i},
+                 {",", {1, 1}, layer::marker, "yellow"});
+    l.TubewellTrig = &zone(engine, "TubewellTrig", "Tubewell", &level, kTubewell + Vec3{4, 0, 0}, {2.5f, 2, 2.5f},
+                           kBoardingZone, false);
+    l.TubewellDirection = &point(engine, "TubewellDirection", &level, kTubewell + Vec3{4, 0, 0}, 0, false);
+    l.L3Direction = &prop(engine, "L3Direction", l.TubewellDirection, kTubewell + Vec3{4, 0, 1.5f}, kBeacon);
+    l.TubewelStartedTM = &cutscene(engine, "TubewelStartedTM", &level, kTubewell, "The tubewell starts", 19.5,
+                                   {{0, "The farmer throws the switch; the pump shudders into life."},
+                                    {7, "Cold water gushes into the canal and runs along the rows."},
+                                    {14, "Leaf by leaf, the wheat lifts itself towards the sun."}},
+                                   true)
+                              .object();
 }
 
 // Level 4: the wheat is ripe; drive to town and buy a harvester.
 void buying(Engine& engine, Levels& l, const Farmer& farmer) {
     Object& level = level_root(engine, l);
-    l.CropReadyTM =
-        &opening(engine, "CropReadyTM", level, kFieldCentre, "Golden wheat", 15.8,
-                 {{0, "Months later the north field is a sea of golden wheat."},
-                  {8, "Too much to cut by hand: a harvester is needed. The dealer is in town."}},
-                 farmer);
+    l.CropReadyTM = &opening(engine, "CropReadyTM", level, kFieldCentre, "Golden wheat", 15.8,
+                             {{0, "Months later the north field is a sea of golden wheat."},
+                              {8, "Too much to cut by hand: a harvester is needed. The dealer is in town."}},
+                             farmer);
     for (int row = 0; row < 7; ++row)
         for (int i = 0; i < 8; ++i)
-            prop(engine, "RipeWheat" + std::to_string(row * 8 + i), &level,
-                 {-12 + 4.0f * row, 0, 21 + 3.5f * i}, {"Y", {1, 1}, layer::marker, "yellow"});
-    zone(engine, "PicktractorL4", "PicktractorL4", &level, boarding_step(kShedTractor),
-         kBoardingZoneSize, kBoardingZone);
+            prop(engine, "RipeWheat" + std::to_string(row * 8 + i), &level, {-12 + 4.0f * row, 0, 21 + 3.5f * i},
+                 {"Y", {1, 1}, layer::marker, "yellow"});
+    zone(engine, "PicktractorL4", "PicktractorL4", &level, boarding_step(kShedTractor), kBoardingZoneSize,
+         kBoardingZone);
     l.L4Directon = &prop(engine, "L4Directon", &level, kDealer + Vec3{0, 0, 3}, kBeacon, false);
-    zone(engine, "SabziWala", "SabziWala", &level, kVegetableCart, {4, 3, 4},
-         {"+", {4, 4}, layer::field, "green"});
-    l.SabziRehriTM =
-        &cutscene(engine, "SabziRehriTM", &level, kVegetableCart, "The vegetable cart", 40,
-                  {{0, "\"Fresh tomatoes! Okra! Spinach!\" calls the vegetable seller."},
-                   {15, "He waves as the tractor rumbles past his cart."},
-                   {30, "\"Good luck in town, brother!\""}},
-                  false)
-             .object();
+    zone(engine, "SabziWala", "SabziWala", &level, kVegetableCart, {4, 3, 4}, {"+", {4, 4}, layer::field, "green"});
+    l.SabziRehriTM = &cutscene(engine, "SabziRehriTM", &level, kVegetableCart, "The vegetable cart", 40,
+                               {{0, "\"Fresh tomatoes! Okra! Spinach!\" calls the vegetable seller."},
+                                {15, "He waves as the tractor rumbles past his cart."},
+                                {30, "\"Good luck in town, brother!\""}},
+                               false)
+                          .object();
     zone(engine, "BuyHarvester", "BuyHarvester", &level, kDealer, kTaskZoneSize, kTaskZone);
-    l.BuyHarvesterTM =
-        &cutscene(engine, "BuyHarvesterTM", &level, kDealer + Vec3{0, 0, -6}, "At the dealer", 25,
-                  {{0, "The dealer walks the farmer along a row of shining harvesters."},
-                   {9, "They haggle over chai; hands are shaken."},
-                   {18, "The new harvester will be at the farm by morning."}},
-                  true)
-             .object();
+    l.BuyHarvesterTM = &cutscene(engine, "BuyHarvesterTM", &level, kDealer + Vec3{0, 0, -6}, "At the dealer", 25,
+                                 {{0, "The dealer walks the farmer along a row of shining harvesters."},
+                                  {9, "They haggle over chai; hands are shaken."},
+                                  {18, "The new harvester will be at the farm by morning."}},
+                                 true)
+                            .object();
 }
 
 // Level 5: harvest the wheat with the new machine.
 void harvesting(Engine& engine, Levels& l, const Farmer& farmer) {
     Object& level = level_root(engine, l);
-    l.HarvestingTM =
-        &opening(engine, "HarvestingTM", level, kHarvesterStart, "The new harvester", 8.5,
-                 {{0, "The new harvester arrives at the edge of the field."},
-                  {4, "The farmer climbs up into the cab."}},
-                 farmer);
+    l.HarvestingTM = &opening(
+        engine, "HarvestingTM", level, kHarvesterStart, "The new harvester", 8.5,
+        {{0, "The new harvester arrives at the edge of the field."}, {4, "The farmer climbs up into the cab."}},
+        farmer);
     Object& field = field_area(engine, level, "WheatField");
     // Fourteen rows of fifteen plants; the cutter takes two rows a pass.
-    const int planted =
-        marker_rows(engine, field, "Wheat", "Harvest", {-13, 0, 20}, {14, 2}, 15, 2, kWheat);
+    const int planted = marker_rows(engine, field, "Wheat", "Harvest", {-13, 0, 20}, {14, 2}, 15, 2, kWheat);
     for (int i = 0; i < planted; ++i) {
         Object& plant = *field.find_child("Wheat" + std::to_string(i));
         // The plant's cut animation plays once the cutter reaches it.
@@ -169,11 +155,10 @@ void collecting(Engine& engine, Levels& l, const Farmer& farmer) {
                                 {{0, "The threshed wheat is bagged and loaded onto the trolley."},
                                  {4, "Now to the grain market, past the juice stall."}},
                                 farmer);
-    zone(engine, "PicktractorL6", "PicktractorL6", &level, boarding_step(kTractorStart),
-         kBoardingZoneSize, kBoardingZone);
+    zone(engine, "PicktractorL6", "PicktractorL6", &level, boarding_step(kTractorStart), kBoardingZoneSize,
+         kBoardingZone);
     l.L6Directon = &prop(engine, "L6Directon", &level, kMarket + Vec3{0, 0, 3}, kBeacon, false);
-    zone(engine, "JuicePoint", "Juice Point", &level, kJuiceStall, {4, 3, 4},
-         {"+", {4, 4}, layer::field, "magenta"});
+    zone(engine, "JuicePoint", "Juice Point", &level, kJuiceStall, {4, 3, 4}, {"+", {4, 4}, layer::field, "magenta"});
     l.JuicePointTM = &cutscene(engine, "JuicePointTM", &level, kJuiceStall, "The juice point", 43,
                                {{0, "The juice seller presses sugarcane through his rollers."},
                                 {15, "\"A glass for the road? On the house, for the harvest!\""},
@@ -181,19 +166,19 @@ void collecting(Engine& engine, Levels& l, const Farmer& farmer) {
                                false)
                           .object();
     zone(engine, "Wheatcollection", "Wheatcollection", &level, kMarket, kTaskZoneSize, kTaskZone);
-    l.CollectingWheatTM = &cutscene(engine, "CollectingWheatTM", &level, kMarket + Vec3{0, 0, -6},
-                                    "At the grain market", 10,
-                                    {{0, "The trolley is weighed and the sacks are handed over."},
-                                     {5, "A good price: the season's work is paid."}},
-                                    true)
-                               .object();
+    l.CollectingWheatTM =
+        &cutscene(engine, "CollectingWheatTM", &level, kMarket + Vec3{0, 0, -6}, "At the grain market", 10,
+                  {{0, "The trolley is weighed and the sacks are handed over."},
+                   {5, "A good price: the season's work is paid."}},
+                  true)
+             .object();
 }
 
 // Level 7: a bonus against a three-second clock.
 void bonus(Engine& engine, Levels& l) {
     Object& level = level_root(engine, l);
-    zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kTractorStart),
-         kBoardingZoneSize, kBoardingZone);
+    zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kTractorStart), kBoardingZoneSize,
+         kBoardingZone);
     prop(engine, "BonusSign", &level, {-6, 0, 2}, {"!", {1, 1}, layer::building, "red"})
         .add_component<engine::Text>("Bonus round: three seconds on the clock", true);
 }

@@ -19,17 +19,14 @@ Sound build_sound(Engine& engine) {
     audio.LevelCompleteSound = engine::make_clip("LevelComplete", 3.5);
     s.audio_manager = &manager;
 
-    s.LoopAudioSource =
-        &point(engine, "LoopAudioSource", &root, {})
-             .add_component<engine::AudioSource>(engine::make_clip("FarmTune", 95), true, true);
-    s.SfxAudioSource =
-        &point(engine, "SfxAudioSource", &root, {})
-             .add_component<engine::AudioSource>(engine::make_clip("Birdsong", 30), true, true);
+    s.LoopAudioSource = &point(engine, "LoopAudioSource", &root, {})
+                             .add_component<engine::AudioSource>(engine::make_clip("FarmTune", 95), true, true);
+    s.SfxAudioSource = &point(engine, "SfxAudioSource", &root, {})
+                            .add_component<engine::AudioSource>(engine::make_clip("Birdsong", 30), true, true);
     // The director switches the holder on with the sound after each cutscene.
     Object& holder = point(engine, "FarmHands", &root, {}, 0, false);
     s.gymGuysSound = &point(engine, "gymGuysSound", &holder, {})
-                          .add_component<engine::AudioSource>(
-                              engine::make_clip("FarmHandsChatter", 20), true, false);
+                          .add_component<engine::AudioSource>(engine::make_clip("FarmHandsChatter", 20), true, false);
 
     audio.LoopAudioSource = s.LoopAudioSource;
     audio.SfxAudioSource = s.SfxAudioSource;

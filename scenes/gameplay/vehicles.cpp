@@ -27,11 +27,9 @@ void count_markers(Object& o, const Hud& hud) {
 Object& build_plough(Engine& engine, Object& tractor, const Hud& hud) {
     const Vec3 at = tractor.position() + Vec3{0, 0, -3.6f};
     Object& implement = point(engine, "Plougher", &tractor, at, 0, false);
-    Object& model = prop(engine, "PloughShares", &implement, at,
-                         {"#", {2.4f, 1.2f}, layer::vehicle, "yellow"}, false);
+    Object& model = prop(engine, "PloughShares", &implement, at, {"#", {2.4f, 1.2f}, layer::vehicle, "yellow"}, false);
     model.add_component<engine::Animator>("Turning");
-    Object& rig =
-        prop(engine, "PloughRig", &implement, at, {"=", {2.4f, 1.2f}, layer::vehicle, "white"});
+    Object& rig = prop(engine, "PloughRig", &implement, at, {"=", {2.4f, 1.2f}, layer::vehicle, "white"});
     auto& lift = rig.add_component<engine::Animator>("Up");
     lift.transitions = {{"PlougherDown", "Down"}, {"PlougherUp", "Up"}};
     Object& arm = point(engine, "PloughArm", &rig, at);
@@ -40,8 +38,7 @@ Object& build_plough(Engine& engine, Object& tractor, const Hud& hud) {
     count_markers(blade, hud);
     auto& furrows = blade.add_component<plough>();
     for (int i = 0; i < 3; ++i) {
-        Object& trail = point(engine, "FurrowTrail" + std::to_string(i), &blade,
-                              at + Vec3{-0.8f + 0.8f * i, 0, 0});
+        Object& trail = point(engine, "FurrowTrail" + std::to_string(i), &blade, at + Vec3{-0.8f + 0.8f * i, 0, 0});
         furrows.PloghRenderer.push_back(&trail.add_component<engine::TrailEffect>());
     }
     return implement;
@@ -49,8 +46,7 @@ Object& build_plough(Engine& engine, Object& tractor, const Hud& hud) {
 
 Object& build_seeder(Engine& engine, Object& tractor, const Hud& hud) {
     const Vec3 at = tractor.position() + Vec3{0, 0, -3.4f};
-    Object& seeder =
-        prop(engine, "Seeder", &tractor, at, {"s", {3, 1.4f}, layer::vehicle, "green"}, false);
+    Object& seeder = prop(engine, "Seeder", &tractor, at, {"s", {3, 1.4f}, layer::vehicle, "green"}, false);
     seeder.add_component<engine::TriggerVolume>(Vec3{3, 1, 1.4f}, Vec3{0, 0.5f, 0});
     count_markers(seeder, hud);
     return seeder;
@@ -72,8 +68,7 @@ Object& build_tractor(Engine& engine, int index, const TractorModel& model, cons
     drive.centre_of_mass = poses.Com;
     poses.characterSitTm = &prop(engine, "characterSitTm", &t, kTractorStart + Vec3{0, 1.6f, 0.2f},
                                  {"@", {1, 1}, layer::person, "white"}, false);
-    auto& shot = cutscene(engine, "characterCamSitTm", &t, kTractorStart + Vec3{-2, 1.8f, 1},
-                          "Climbing aboard", 4.4,
+    auto& shot = cutscene(engine, "characterCamSitTm", &t, kTractorStart + Vec3{-2, 1.8f, 1}, "Climbing aboard", 4.4,
                           {{0, "The farmer climbs into the seat and grips the wheel."},
                            {2.5, "The engine coughs, then settles into a steady rumble."}},
                           true);
@@ -100,8 +95,8 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     for (std::size_t i = 0; i < kTractors.size(); ++i)
         v.tractor.push_back(&build_tractor(engine, static_cast<int>(i), kTractors[i], hud));
 
-    Object& combine = prop(engine, "Harvester", nullptr, kHarvesterStart,
-                           {"C", {4.5f, 6}, layer::vehicle, "yellow"}, false);
+    Object& combine =
+        prop(engine, "Harvester", nullptr, kHarvesterStart, {"C", {4.5f, 6}, layer::vehicle, "yellow"}, false);
     combine.set_tag("Player");
     combine.add_component<engine::Body>().linear_damping = 0.5f;
     combine.add_component<engine::TriggerVolume>(Vec3{4.5f, 3, 6}, Vec3{0, 1.5f, 0});
@@ -112,9 +107,8 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     auto& machine = combine.add_component<Harvester>();
     machine.JuiceShop = env.JuiceShop;
     machine.Wheeling = hud.Wheeling;
-    machine.particleAffect =
-        &prop(engine, "particleAffect", &combine, kHarvesterStart + Vec3{0, 1, 3.5f},
-              {"*", {4.5f, 1}, layer::marker, "yellow"}, false);
+    machine.particleAffect = &prop(engine, "particleAffect", &combine, kHarvesterStart + Vec3{0, 1, 3.5f},
+                                   {"*", {4.5f, 1}, layer::marker, "yellow"}, false);
     auto cutter_animator = [&](std::string name, Vec3 offset) {
         auto& a = point(engine, std::move(name), &combine, kHarvesterStart + offset)
                       .add_component<engine::Animator>("Spinning");
@@ -126,8 +120,7 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     machine.Wheat = cutter_animator("Wheat", {0, 1.2f, 1.5f});
     v.Harvester = &combine;
 
-    Object& trolley = prop(engine, "Trolly", nullptr, kTrolleyStart,
-                           {"t", {2.5f, 4}, layer::vehicle, "yellow"}, false);
+    Object& trolley = prop(engine, "Trolly", nullptr, kTrolleyStart, {"t", {2.5f, 4}, layer::vehicle, "yellow"}, false);
     trolley.add_component<engine::Body>().kinematic = true;
     v.Trolly = &trolley;
     return v;
@@ -145,8 +138,7 @@ Farmer build_farmer(Engine& engine) {
     rig.add_component<engine::Animator>("Idle");
     rig.add_component<CharacterPlayer>();
     f.playerRig = &rig;
-    f.CharacterBody =
-        &prop(engine, "CharacterBody", &rig, kFarmerStart, {"@", {1, 1}, layer::person, "white"});
+    f.CharacterBody = &prop(engine, "CharacterBody", &rig, kFarmerStart, {"@", {1, 1}, layer::person, "white"});
     Object& camera = point(engine, "TPCCamera", &root, kFarmerStart + Vec3{0, 8, -6});
     camera.add_component<engine::Camera>().follow = &rig;
     f.TPCCamera = &camera;

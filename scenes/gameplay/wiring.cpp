@@ -41,8 +41,8 @@ void bind_buttons(GameManager& game, AudioManager& audio, const Hud& h) {
 
 }  // namespace
 
-void wire_managers(Engine& engine, const Environment& env, const Sound& sound, const Hud& hud,
-                   const Farmer& farmer, const Vehicles& vehicles, const Levels& levels) {
+void wire_managers(Engine& engine, const Environment& env, const Sound& sound, const Hud& hud, const Farmer& farmer,
+                   const Vehicles& vehicles, const Levels& levels) {
     Object& root = point(engine, "Managers", nullptr, {});
 
     auto& game = point(engine, "GameManager", &root, {}).add_component<GameManager>();
@@ -70,8 +70,7 @@ void wire_managers(Engine& engine, const Environment& env, const Sound& sound, c
     director.CharacterActivationObjects = refs(env.CharacterActivationObjects);
     director.TractorActivationObjects = refs(env.TractorActivationObjects);
     // Evening for the resting farmer, then the morning after.
-    director.skyboxes = {engine::make_material("EveningSky", "red"),
-                         engine::make_material("MorningSky", "cyan")};
+    director.skyboxes = {engine::make_material("EveningSky", "red"), engine::make_material("MorningSky", "cyan")};
     director.RccCamera = hud.RccCamera;
     director.RccStartButton = hud.RccStartButton;
     director.RccController = hud.RccCanvas;

@@ -7,10 +7,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +29,12 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 
-
 // File names in `dir`, sorted; empty when it does not exist.
 inline std::vector<std::string> listing(const fs::path& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -18,7 +18,8 @@ struct DataDirCase {
 TEST(DataDir, FollowsTheXdgRules) {
     const DataDirCase cases[] = {
         {"XDG_DATA_HOME wins", {{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/a"}}, "/x/data/furrow"},
-        {"a relative XDG_DATA_HOME is ignored", {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/a"}},
+        {"a relative XDG_DATA_HOME is ignored",
+         {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/a"}},
          "/home/a/.local/share/furrow"},
         {"HOME alone", {{"HOME", "/home/a"}}, "/home/a/.local/share/furrow"},
     };

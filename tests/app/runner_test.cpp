@@ -102,8 +102,8 @@ move 0 0 0.5
 call Probe.ReportFrame
 )");
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_EQ(lines_with(r.out, "] frame "), (std::vector<std::string>{"[info] frame 60", "[info] frame 60",
-                                                                      "[info] frame 63", "[info] frame 108"}));
+    EXPECT_EQ(lines_with(r.out, "] frame "),
+              (std::vector<std::string>{"[info] frame 60", "[info] frame 60", "[info] frame 63", "[info] frame 108"}));
 }
 
 struct FailureCase {
@@ -120,11 +120,9 @@ TEST_F(RunTest, FailuresReportFileLineExpectedAndGot) {
         {"text on an object without a label", "wait 0.1\nexpect-text PlayButton x", 2,
          "expected a text label on 'Canvas/PlayButton', got none"},
         {"scene by name", "wait 0.1\nexpect-scene Barn", 2, "expected scene 'Barn', got build index 0 'Yard'"},
-        {"scene before the first frame", "expect-scene 0", 1,
-         "expected scene build index 0, got no scene loaded yet"},
+        {"scene before the first frame", "expect-scene 0", 1, "expected scene build index 0, got no scene loaded yet"},
         {"pref value", "set-pref CoinStatus 5\nexpect-pref CoinStatus 6", 2, "expected CoinStatus = 6, got 5"},
-        {"pref type", "set-pref CoinStatus 5\nexpect-pref CoinStatus \"5\"", 2,
-         "expected CoinStatus = \"5\", got 5"},
+        {"pref type", "set-pref CoinStatus 5\nexpect-pref CoinStatus \"5\"", 2, "expected CoinStatus = \"5\", got 5"},
         {"absent pref", "expect-pref UserCountry \"\"", 1, "expected UserCountry = \"\", got no such key"},
         {"log", "wait 0.1\nexpect-log Harvest", 2, "expected a log line containing \"Harvest\", got none in 1 line"},
         {"no-log", "wait 0.1\nexpect-no-log StartValue", 2,

@@ -36,8 +36,7 @@ void Probe::Add(int amount) { log().info("Add " + std::to_string(amount)); }
 void Probe::ReportFrame() { log().info("frame " + std::to_string(engine().frame_count())); }
 
 void Probe::ReportNetwork() {
-    const bool reachable =
-        engine().system<Device>().network_reachability() != NetworkReachability::not_reachable;
+    const bool reachable = engine().system<Device>().network_reachability() != NetworkReachability::not_reachable;
     log().info(reachable ? "network reachable" : "network not reachable");
 }
 

@@ -18,11 +18,11 @@ public:
     void on_background() override;
     void on_foreground() override;
 
-    void Ping();             // "Ping N", and the Counter label reads "Clicks: N"
-    void Add(int amount);    // "Add AMOUNT"
-    void ReportFrame();      // "frame N"
-    void ReportNetwork();    // "network reachable" / "network not reachable"
-    void LoadNext();         // loads the barn
+    void Ping();           // "Ping N", and the Counter label reads "Clicks: N"
+    void Add(int amount);  // "Add AMOUNT"
+    void ReportFrame();    // "frame N"
+    void ReportNetwork();  // "network reachable" / "network not reachable"
+    void LoadNext();       // loads the barn
 
 private:
     int clicks_ = 0;

@@ -238,18 +238,27 @@ TEST_F(AutoplayTest, RunsThatStopShort) {
         std::string stopped;
     };
     const Case cases[] = {
-        {"the time runs out", only([](engine::Engine& e) {
+        {"the time runs out",
+         only([](engine::Engine& e) {
              hud(e, true);
              auto& clock = e.create_object("Clock").add_component<Countdown>();
              clock.panel = e.find_objects("FailedPanel").front();
          }),
-         kExitFailed, {"level 4 failed in 2.0 s, coins 0"}, "stopped: level 4 ran out of time"},
-        {"a farmer with nowhere to go", only([](engine::Engine& e) {
+         kExitFailed,
+         {"level 4 failed in 2.0 s, coins 0"},
+         "stopped: level 4 ran out of time"},
+        {"a farmer with nowhere to go",
+         only([](engine::Engine& e) {
              hud(e, true);
              e.create_object("Farmer").add_component<engine::WalkingController>();
          }),
-         kExitFailed, {}, "stopped: level 4 stuck after 90.0 s: no progress for 90 s; Farmer at (0.0, 0.0) with nothing"},
-        {"a scene without the level panels", only([](engine::Engine& e) { hud(e, false); }), kExitFailed, {},
+         kExitFailed,
+         {},
+         "stopped: level 4 stuck after 90.0 s: no progress for 90 s; Farmer at (0.0, 0.0) with nothing"},
+        {"a scene without the level panels",
+         only([](engine::Engine& e) { hud(e, false); }),
+         kExitFailed,
+         {},
          "stopped: level 4: the scene has no CompletedPanel or FailedPanel"},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,8 @@ using engine::Vec3;
 std::vector<Vec3> field(float x0, float z0, int rows, float spacing, int per_row, float step) {
     std::vector<Vec3> out;
     for (int r = 0; r < rows; ++r)
-        for (int i = 0; i < per_row; ++i) out.push_back({x0 + spacing * r, 0, z0 + step * i});
+        for (int i = 0; i < per_row; ++i)
+            out.push_back({x0 + spacing * r, 0, z0 + step * i});
     return out;
 }
 

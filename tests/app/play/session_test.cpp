@@ -36,7 +36,8 @@ struct Game {
     testing::Farmhouse& farmhouse() { return *object("Farmhouse").get_component<testing::Farmhouse>(); }
     void press(char c) { session->key(key_of(c)); }
     void run(double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) session->advance(kFrame);
+        for (double t = 0; t < seconds; t += kFrame)
+            session->advance(kFrame);
     }
     std::string screen(int w = 100, int h = 30) {
         Canvas c(w, h);

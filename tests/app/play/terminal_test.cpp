@@ -17,7 +17,8 @@ namespace {
 
 std::string quote(const std::string& s) {
     std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -25,7 +26,8 @@ std::string output_of(const std::string& command) {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
-        for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+        for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+            out.append(buf.data(), n);
         pclose(p);
     }
     return out;
@@ -85,8 +87,8 @@ private:
 TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
-    const std::string command = quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string()) +
-                                " --log " + quote((data.path() / "play.log").string());
+    const std::string command = quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string()) + " --log " +
+                                quote((data.path() / "play.log").string());
     {
         Tmux tmux(command);
         ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));

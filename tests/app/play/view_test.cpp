@@ -22,18 +22,28 @@ TEST(Keys, ActionTable) {
         Action action;
     };
     const Row rows[] = {
-        {Key::up, {.kind = ActionKind::move, .dz = 1}},     {key_of('w'), {.kind = ActionKind::move, .dz = 1}},
-        {Key::down, {.kind = ActionKind::move, .dz = -1}},  {key_of('S'), {.kind = ActionKind::move, .dz = -1}},
-        {Key::left, {.kind = ActionKind::move, .dx = -1}},  {key_of('a'), {.kind = ActionKind::move, .dx = -1}},
-        {Key::right, {.kind = ActionKind::move, .dx = 1}},  {key_of('d'), {.kind = ActionKind::move, .dx = 1}},
-        {Key::space, {.kind = ActionKind::brake}},          {key_of('?'), {.kind = ActionKind::help}},
-        {key_of('q'), {.kind = ActionKind::quit}},          {key_of('l'), {.kind = ActionKind::log}},
-        {key_of('+'), {.kind = ActionKind::zoom_in}},       {key_of('-'), {.kind = ActionKind::zoom_out}},
-        {Key::resize, {.kind = ActionKind::resize}},        {Key::escape, {}},
-        {Key::enter, {}},                                   {key_of('p'), {.kind = ActionKind::button, .hotkey = 'p'}},
+        {Key::up, {.kind = ActionKind::move, .dz = 1}},
+        {key_of('w'), {.kind = ActionKind::move, .dz = 1}},
+        {Key::down, {.kind = ActionKind::move, .dz = -1}},
+        {key_of('S'), {.kind = ActionKind::move, .dz = -1}},
+        {Key::left, {.kind = ActionKind::move, .dx = -1}},
+        {key_of('a'), {.kind = ActionKind::move, .dx = -1}},
+        {Key::right, {.kind = ActionKind::move, .dx = 1}},
+        {key_of('d'), {.kind = ActionKind::move, .dx = 1}},
+        {Key::space, {.kind = ActionKind::brake}},
+        {key_of('?'), {.kind = ActionKind::help}},
+        {key_of('q'), {.kind = ActionKind::quit}},
+        {key_of('l'), {.kind = ActionKind::log}},
+        {key_of('+'), {.kind = ActionKind::zoom_in}},
+        {key_of('-'), {.kind = ActionKind::zoom_out}},
+        {Key::resize, {.kind = ActionKind::resize}},
+        {Key::escape, {}},
+        {Key::enter, {}},
+        {key_of('p'), {.kind = ActionKind::button, .hotkey = 'p'}},
         {key_of('7'), {.kind = ActionKind::button, .hotkey = '7'}},
     };
-    for (const Row& r : rows) EXPECT_EQ(action_for(r.key), r.action) << static_cast<int>(r.key);
+    for (const Row& r : rows)
+        EXPECT_EQ(action_for(r.key), r.action) << static_cast<int>(r.key);
     EXPECT_TRUE(free_for_buttons('b'));
     EXPECT_FALSE(free_for_buttons('w'));
     EXPECT_FALSE(free_for_buttons('q'));
@@ -77,7 +87,8 @@ TEST(MoveState, BrakeAndAxesAreHeldIndependently) {
 TEST(Canvas, WrapDecodeAndClip) {
     const auto w = [](std::string_view s, int width) {
         std::vector<std::string> out;
-        for (const auto& l : wrap(s, width)) out.push_back(encode_utf8(l));
+        for (const auto& l : wrap(s, width))
+            out.push_back(encode_utf8(l));
         return out;
     };
     EXPECT_EQ(w("the quick brown fox", 9), (std::vector<std::string>{"the quick", "brown fox"}));
@@ -103,11 +114,12 @@ TEST(Canvas, WrapDecodeAndClip) {
 }
 
 TEST(Canvas, ColourNames) {
-    const std::pair<const char*, Colour> rows[] = {{"green", Colour::green},   {"Dark Green", Colour::green},
-                                                   {"brown", Colour::yellow},  {"grey", Colour::white},
-                                                   {"dark_red", Colour::red},  {"water", Colour::cyan},
+    const std::pair<const char*, Colour> rows[] = {{"green", Colour::green},       {"Dark Green", Colour::green},
+                                                   {"brown", Colour::yellow},      {"grey", Colour::white},
+                                                   {"dark_red", Colour::red},      {"water", Colour::cyan},
                                                    {"chartreuse", Colour::normal}, {"", Colour::normal}};
-    for (const auto& [name, colour] : rows) EXPECT_EQ(colour_named(name), colour) << name;
+    for (const auto& [name, colour] : rows)
+        EXPECT_EQ(colour_named(name), colour) << name;
 }
 
 struct Farm {
@@ -120,7 +132,9 @@ struct Farm {
     }
     engine::Object& object(const char* name) { return *engine.find_objects(name).at(0); }
     template <class T>
-    T& get(const char* name) { return *object(name).get_component<T>(); }
+    T& get(const char* name) {
+        return *object(name).get_component<T>();
+    }
 
     Canvas map(float zoom = 1.0f) {
         Canvas c(61, 21);
@@ -217,9 +231,11 @@ TEST(Ui, LabelsBarsButtonsStatusAndCutscene) {
     EXPECT_EQ(ui.cutscene->title, "Morning");
     EXPECT_EQ(ui.cutscene->line, "The rooster crows.");
 
-    for (int i = 0; i < 96; ++i) f.engine.step(1.0 / 60);
+    for (int i = 0; i < 96; ++i)
+        f.engine.step(1.0 / 60);
     EXPECT_EQ(read_ui(f.engine, keys).cutscene->line, "Time to work.");
-    for (int i = 0; i < 120; ++i) f.engine.step(1.0 / 60);
+    for (int i = 0; i < 120; ++i)
+        f.engine.step(1.0 / 60);
     EXPECT_FALSE(read_ui(f.engine, keys).cutscene) << "a finished cutscene holds its frame, no overlay";
 }
 

@@ -122,7 +122,8 @@ public:
     // Frames of 1/60 s until `seconds` of scaled time have passed.
     void run_for(double seconds) {
         const double end = eng.time() + seconds;
-        while (eng.time() < end - 1e-9) eng.step(kFrame);
+        while (eng.time() < end - 1e-9)
+            eng.step(kFrame);
     }
 
     int coins() { return store.get_int(prefs_keys::CoinStatus); }
@@ -316,7 +317,8 @@ TEST(Boarding, PauseHoldsTheBoardingDelay) {
     farm.start();
     farm.walk_into(farm.zone("TractorPickTrig"));
     farm.eng.set_time_scale(0);
-    for (int i = 0; i < 600; ++i) farm.eng.step(kFrame);
+    for (int i = 0; i < 600; ++i)
+        farm.eng.step(kFrame);
     EXPECT_TRUE(farm.player->is_invoking("TractorPickDelay"));
     EXPECT_FALSE(farm.L2->active_self());
 

@@ -103,8 +103,8 @@ struct Farm {
         Object& o = make("AudioManager");
         o.add_component<engine::AudioSource>();
         audio = &o.add_component<AudioManager>();
-        audio->LoopAudioSource = make("LoopAudio", &o).add_component<engine::AudioSource>(
-            engine::make_clip("farm loop", 60), true, false);
+        audio->LoopAudioSource =
+            make("LoopAudio", &o).add_component<engine::AudioSource>(engine::make_clip("farm loop", 60), true, false);
         audio->SfxAudioSource = make("SfxAudio", &o).add_component<engine::AudioSource>();
         Object& holder = make("GymGuys", nullptr, false);
         audio->gymGuysSound =
@@ -229,7 +229,8 @@ struct Farm {
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.step(kFrame);
     }
     // Steps whole frames until at least `seconds` of game time have passed.
     void advance(double seconds) { frames(static_cast<int>(std::ceil(seconds / kFrame - 1e-6))); }

@@ -44,7 +44,8 @@ struct ProgressFarm : Farm {
         return m;
     }
     void pass(const std::string& tag, int n) {
-        for (int i = 0; i < n; ++i) enter(implement, marker(tag));
+        for (int i = 0; i < n; ++i)
+            enter(implement, marker(tag));
     }
     std::vector<Object*> markers;
 };
@@ -119,7 +120,8 @@ TEST(ProgressImage, OneCountServesEveryTag) {
     };
     for (const Case& c : cases) {
         ProgressFarm f(true);
-        for (const auto& [tag, n] : c.passes) f.pass(tag, n);
+        for (const auto& [tag, n] : c.passes)
+            f.pass(tag, n);
         SCOPED_TRACE(f.markers.size());
         EXPECT_EQ(f.coins(), 1000 * c.completions);
         EXPECT_NEAR(f.icon.anchored_position.x, c.icon_x, 1e-3);
@@ -150,7 +152,8 @@ TEST(ProgressImage, MarkersAreSpentAtTheirFirstMeeting) {
 
 TEST(ProgressImage, OtherTagsAreIgnored) {
     ProgressFarm f;
-    for (const char* tag : {"Untagged", "Plough", "Plough Area", "harvest"}) f.pass(tag, 1);
+    for (const char* tag : {"Untagged", "Plough", "Plough Area", "harvest"})
+        f.pass(tag, 1);
     EXPECT_EQ(f.progress.count, 0);
     EXPECT_FALSE(f.bar.active_self());
     EXPECT_FLOAT_EQ(f.icon.anchored_position.x, -30);

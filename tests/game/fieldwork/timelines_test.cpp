@@ -49,17 +49,30 @@ struct OpeningCase {
 
 std::vector<OpeningCase> opening_cases() {
     return {
-        {Opening::fireWorks, &TimeLinesManager::fireWorksTM, 0, {{"Firework", 36}}, true, nullptr,
+        {Opening::fireWorks,
+         &TimeLinesManager::fireWorksTM,
+         0,
+         {{"Firework", 36}},
+         true,
+         nullptr,
          [](DirectorFarm& f) { EXPECT_TRUE(f.d().TractorPickL1->active_self()); }},
-        {Opening::PlayerResting, &TimeLinesManager::PlayerRestingTM, 1,
-         {{"Skyboxchange", 11.7}, {"playerResting", 32.7}}, true, nullptr,
+        {Opening::PlayerResting,
+         &TimeLinesManager::PlayerRestingTM,
+         1,
+         {{"Skyboxchange", 11.7}, {"playerResting", 32.7}},
+         true,
+         nullptr,
          [](DirectorFarm& f) {
              EXPECT_EQ(f.render.skybox, f.d().skyboxes[1]);
              expect_at(f.model(), f.farmerPoint(0));
              expect_at(*f.tractor, f.tractorPoint(0));
              EXPECT_TRUE(f.tractor->get_component<engine::Body>()->kinematic);
          }},
-        {Opening::PlantsSad, &TimeLinesManager::PlantsSadTM, 2, {{"PlantSad", 15}}, false,
+        {Opening::PlantsSad,
+         &TimeLinesManager::PlantsSadTM,
+         2,
+         {{"PlantSad", 15}},
+         false,
          [](DirectorFarm& f) { f.manager.IsTaskRunning = true; },
          [](DirectorFarm& f) {
              EXPECT_TRUE(f.d().TubewellTrig->active_self());
@@ -68,12 +81,21 @@ std::vector<OpeningCase> opening_cases() {
              expect_at(f.model(), f.farmerPoint(1));
              EXPECT_FALSE(f.manager.IsTaskRunning);
          }},
-        {Opening::CropReady, &TimeLinesManager::CropReadyTM, 4, {{"CropReady", 15.8}}, true, nullptr,
+        {Opening::CropReady,
+         &TimeLinesManager::CropReadyTM,
+         4,
+         {{"CropReady", 15.8}},
+         true,
+         nullptr,
          [](DirectorFarm& f) {
              expect_at(f.model(), f.farmerPoint(0));
              expect_at(*f.tractor, f.tractorPoint(0));
          }},
-        {Opening::Harvesting, &TimeLinesManager::HarvestingTM, 6, {{"CropReadyForharvesting", 8.5}}, true,
+        {Opening::Harvesting,
+         &TimeLinesManager::HarvestingTM,
+         6,
+         {{"CropReadyForharvesting", 8.5}},
+         true,
          [](DirectorFarm& f) { f.rccCanvas.set_active(false); },
          [](DirectorFarm& f) {
              EXPECT_TRUE(f.harvester->active_self());
@@ -84,7 +106,12 @@ std::vector<OpeningCase> opening_cases() {
              EXPECT_EQ(f.manager.currentTractor.get(), f.harvester);
              EXPECT_FALSE(f.d().TPController->active_self()) << "the player drives the harvester";
          }},
-        {Opening::CollectWheat, &TimeLinesManager::CollectWheatTM, 7, {{"CollectWheat", 7}}, true, nullptr,
+        {Opening::CollectWheat,
+         &TimeLinesManager::CollectWheatTM,
+         7,
+         {{"CollectWheat", 7}},
+         true,
+         nullptr,
          [](DirectorFarm& f) { EXPECT_TRUE(f.d().Trolly->active_self()); }},
     };
 }
@@ -100,7 +127,8 @@ TEST(TimeLinesManager, OpeningCutsceneIsDetectedAndScheduled) {
         EXPECT_FALSE(f.d().RccStartButton->active_self());
         EXPECT_FALSE(f.d().RccController->active_self());
         EXPECT_EQ(f.d().RccDashBoard->active_self(), c.opening != Opening::PlantsSad);
-        for (const auto& [name, delay] : c.endSteps) EXPECT_TRUE(f.director->is_invoking(name)) << name;
+        for (const auto& [name, delay] : c.endSteps)
+            EXPECT_TRUE(f.director->is_invoking(name)) << name;
     }
 }
 
@@ -116,7 +144,8 @@ TEST(TimeLinesManager, EndStepAfterTheCutsceneOrAtTheSkip) {
             if (skipped) {
                 f.advance(1);
                 f.skip();
-                for (const auto& [name, delay] : c.endSteps) EXPECT_FALSE(f.director->is_invoking(name)) << name;
+                for (const auto& [name, delay] : c.endSteps)
+                    EXPECT_FALSE(f.director->is_invoking(name)) << name;
             } else {
                 f.advance(last - 0.1);
                 EXPECT_TRUE(cutscene.active_self());
@@ -213,8 +242,8 @@ TEST(TimeLinesManager, SkippingAZoneCutsceneCompletesNowAndAgainWhenTheZoneIsDue
         bool byFarmer;
         engine::Ref<Object> TimeLinesManager::*cutscene;
         int step;
-        double zoneDelay;   // from the contact to the zone's completion
-        int zoneCoins;      // what that completion pays at once
+        double zoneDelay;  // from the contact to the zone's completion
+        int zoneCoins;     // what that completion pays at once
     };
     const Case cases[] = {
         {"Tubewell", true, &TimeLinesManager::TubewelStartedTM, 3, 19.5, 2000},
@@ -281,7 +310,8 @@ TEST(TimeLinesManager, PlacementPastTheEndOfAListIsLoggedNotFollowed) {
     const Vec3 before = f.tractor->position();
     f.d().HarvesterTractorActivation();
     EXPECT_EQ(f.tractor->position(), before);
-    EXPECT_TRUE(f.logs.contains("TimeLinesManager: TractorActivationObjects[1] is outside the list of 1, placement skipped"));
+    EXPECT_TRUE(
+        f.logs.contains("TimeLinesManager: TractorActivationObjects[1] is outside the list of 1, placement skipped"));
 }
 
 TEST(TimeLinesManager, EngineStartActsOnTheHarvesterAfterTheHarvestingCutscene) {

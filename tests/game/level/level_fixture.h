@@ -48,7 +48,7 @@ struct GameplayScene {
 };
 
 class LevelFixture : public ::testing::Test {
-  protected:
+protected:
     LevelFixture() {
         engine::DeviceProfile profile;
         profile.data_dir = dir.path();
@@ -105,7 +105,7 @@ class LevelFixture : public ::testing::Test {
     int gameplay_builds = 0;
     GameplayScene scene;
 
-  private:
+private:
     Ref<Text> Label(engine::Engine& e, const std::string& name, Object* parent) {
         return e.create_object(name, parent).add_component<Text>();
     }
@@ -119,9 +119,8 @@ class LevelFixture : public ::testing::Test {
         GameplayScene s;
         Object& audio_object = e.create_object("AudioManager");
         s.main_source = audio_object.add_component<engine::AudioSource>();
-        s.loop_source =
-            e.create_object("LoopAudioSource")
-                .add_component<engine::AudioSource>(engine::make_clip("farm", 30), true, true);
+        s.loop_source = e.create_object("LoopAudioSource")
+                            .add_component<engine::AudioSource>(engine::make_clip("farm", 30), true, true);
         s.sfx_source = e.create_object("SfxAudioSource").add_component<engine::AudioSource>();
         AudioManager& audio = audio_object.add_component<AudioManager>();
         audio.LevelCompleteSound = engine::make_clip("complete", 4);
@@ -179,8 +178,7 @@ class LevelFixture : public ::testing::Test {
         m.failTime = s.fail_time;
         m.failTotall = s.fail_totall;
         m.LoadingPanel = s.loading_panel;
-        m.skipButton =
-            e.create_object("skipButton", nullptr, false).add_component<engine::Button>("Skip");
+        m.skipButton = e.create_object("skipButton", nullptr, false).add_component<engine::Button>("Skip");
         m.LevelTxt = s.level_txt;
         m.TimerTxt = s.timer_txt;
         m.CoinsTxt = s.coins_txt;

@@ -20,9 +20,8 @@ TEST(TimerLabel, FormatsMinutesAndSecondsLikeTheGame) {
         const char* label;
     };
     const Case cases[] = {
-        {360, " 06:00"},   {3600, " 60:00"},     {3, " 00:03"},
-        {0, " 00:00"},     {59.99f, " 00:59"},   {61.5f, " 01:01"},
-        {6000, " 100:00"}, {-0.01f, " -01:-01"}, {-61, " -02:-01"},
+        {360, " 06:00"},   {3600, " 60:00"},  {3, " 00:03"},        {0, " 00:00"},     {59.99f, " 00:59"},
+        {61.5f, " 01:01"}, {6000, " 100:00"}, {-0.01f, " -01:-01"}, {-61, " -02:-01"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GameManager::TimerLabel(c.seconds), c.label) << c.seconds;
@@ -38,9 +37,8 @@ TEST_F(LevelStart, TimeLimitAndLabelsFollowTheLevelNumber) {
         bool failed;
     };
     const Case cases[] = {
-        {1, 360, " 06:00", false}, {2, 360, " 06:00", false}, {3, 3600, " 60:00", false},
-        {4, 360, " 06:00", false}, {5, 360, " 06:00", false}, {6, 360, " 06:00", false},
-        {7, 3, " 00:03", false},   {8, 0, " 00:00", true},
+        {1, 360, " 06:00", false}, {2, 360, " 06:00", false}, {3, 3600, " 60:00", false}, {4, 360, " 06:00", false},
+        {5, 360, " 06:00", false}, {6, 360, " 06:00", false}, {7, 3, " 00:03", false},    {8, 0, " 00:00", true},
     };
     level_count = 8;
     for (const Case& c : cases) {
@@ -98,8 +96,7 @@ TEST_F(LevelStart, StoredIndexOutsideTheListUsesTheNearestEntry) {
         Start();
         EXPECT_EQ(active_index(scene.levels), c.level_used);
         EXPECT_EQ(active_index(scene.tractors), c.tractor_used);
-        EXPECT_EQ(gm().currentTractor.get(),
-                  scene.tractors[static_cast<std::size_t>(c.tractor_used)].get());
+        EXPECT_EQ(gm().currentTractor.get(), scene.tractors[static_cast<std::size_t>(c.tractor_used)].get());
         EXPECT_EQ(store().get_int(c.key), c.stored_after);
         EXPECT_EQ(logs.count(c.warning), 1u) << ::testing::PrintToString(logs.texts());
     }
@@ -188,8 +185,7 @@ TEST_F(LevelCompletion, PaysUnlocksAndShowsThePanelAfterTheDelay) {
         Step(3);
         EXPECT_TRUE(scene.completed_panel->active_self());
         EXPECT_EQ(coins(), 2500);
-        EXPECT_EQ(scene.coins_txt->text, "1500")
-            << "the coin label is refreshed before the second payout";
+        EXPECT_EQ(scene.coins_txt->text, "1500") << "the coin label is refreshed before the second payout";
         EXPECT_EQ(scene.completed_coins->text, "1000");
         EXPECT_EQ(scene.completed_totall->text, "2500");
         const int shown = std::stoi(scene.completed_time->text);
@@ -383,8 +379,7 @@ TEST_F(VehicleButtons, AdvertAndSkipButtonsWithoutTheirComponents) {
     gm().call("skipads");
     EXPECT_TRUE(logs.contains("GameManager: no ad controller present; rewarded advert not shown"));
     gm().call("failskip");
-    EXPECT_TRUE(
-        logs.contains("GameManager: no ad controller present; interstitial advert not shown"));
+    EXPECT_TRUE(logs.contains("GameManager: no ad controller present; interstitial advert not shown"));
     gm().call("SkipTimeline");
     EXPECT_TRUE(logs.contains("GameManager: no TimeLinesManager instance; nothing to skip"));
 }

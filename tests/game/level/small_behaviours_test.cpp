@@ -24,7 +24,7 @@ using engine::Object;
 constexpr double kStep = 0.25;
 
 class SmallBehaviours : public ::testing::Test {
-  protected:
+protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
             engine.step(kStep);
@@ -74,12 +74,12 @@ TEST_F(SmallBehaviours, TextTypesOutByUtf16Units) {
          4, 1, "a\xFF"},
         {"\xE2"
          "bc",
-         4, 1, "\xE2"
+         4, 1,
+         "\xE2"
          "b"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " speed " + std::to_string(c.speed) + " frames " +
-                     std::to_string(c.frames));
+        SCOPED_TRACE(std::string(c.text) + " speed " + std::to_string(c.speed) + " frames " + std::to_string(c.frames));
         Text_Animation& typing = Typing(c.text, c.speed);
         Step();
         Step(c.frames);
@@ -107,8 +107,8 @@ TEST_F(SmallBehaviours, TimeScaleHoldsTypingDriftAndScroll) {
         drifter.set_position({1, 0, 2});
         drifter.add_component<Movement>().movementVector = {2, 0, -4};
         Object& river = Inactive("River");
-        auto& renderer = river.add_component<engine::Renderer>(
-            "~", engine::Vec2{1, 1}, std::vector{engine::make_material("water")});
+        auto& renderer =
+            river.add_component<engine::Renderer>("~", engine::Vec2{1, 1}, std::vector{engine::make_material("water")});
         auto& scroll = river.add_component<Animationtexture>();
         drifter.set_active(true);
         river.set_active(true);
@@ -118,8 +118,7 @@ TEST_F(SmallBehaviours, TimeScaleHoldsTypingDriftAndScroll) {
         EXPECT_EQ(typing.textComponent->text, scale == 0 ? "" : "abcd");
         EXPECT_EQ(drifter.position(), (engine::Vec3{1 + 2 * s, 0, 2 - 4 * s}));
         EXPECT_EQ(scroll.uvOffset, (engine::Vec2{-0.5f * s, 0}));
-        EXPECT_EQ(renderer.materials().front()->texture_offset("_MainTex"),
-                  (engine::Vec2{-0.5f * s, 0}));
+        EXPECT_EQ(renderer.materials().front()->texture_offset("_MainTex"), (engine::Vec2{-0.5f * s, 0}));
         engine.destroy(typing.object());
         engine.destroy(drifter);
         engine.destroy(river);
@@ -130,13 +129,11 @@ TEST_F(SmallBehaviours, TimeScaleHoldsTypingDriftAndScroll) {
 TEST_F(SmallBehaviours, ScrollTouchesOnlyItsOwnEnabledMaterial) {
     auto water = engine::make_material("water");
     Object& river = engine.create_object("River");
-    auto& renderer =
-        river.add_component<engine::Renderer>("~", engine::Vec2{1, 1}, std::vector{water});
+    auto& renderer = river.add_component<engine::Renderer>("~", engine::Vec2{1, 1}, std::vector{water});
     auto& scroll = river.add_component<Animationtexture>();
     Step(2);
     EXPECT_EQ(renderer.materials().front()->texture_offset("_MainTex"), (engine::Vec2{-0.25f, 0}));
-    EXPECT_EQ(water->texture_offset("_MainTex"), (engine::Vec2{0, 0}))
-        << "the shared asset stays as it was";
+    EXPECT_EQ(water->texture_offset("_MainTex"), (engine::Vec2{0, 0})) << "the shared asset stays as it was";
 
     renderer.set_enabled(false);
     Step(2);
@@ -163,14 +160,13 @@ TEST_F(SmallBehaviours, EnvonSwitchesItsObjectOnWhenCreated) {
 }
 
 class AudioManagerTest : public ::testing::Test {
-  protected:
+protected:
     AudioManagerTest() {
         Object& o = engine.create_object("AudioManager", nullptr, false);
         main = &o.add_component<engine::AudioSource>();
-        loop = &engine.create_object("Loop").add_component<engine::AudioSource>(
-            engine::make_clip("farm", 30), true, true);
-        sfx = &engine.create_object("Sfx").add_component<engine::AudioSource>(
-            engine::make_clip("tick", 1), true, true);
+        loop =
+            &engine.create_object("Loop").add_component<engine::AudioSource>(engine::make_clip("farm", 30), true, true);
+        sfx = &engine.create_object("Sfx").add_component<engine::AudioSource>(engine::make_clip("tick", 1), true, true);
         audio = &o.add_component<AudioManager>();
         audio->hornSound = engine::make_clip("horn", 1);
         audio->wheelingSound = engine::make_clip("wheelie", 1);

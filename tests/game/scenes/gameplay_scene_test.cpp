@@ -36,7 +36,7 @@ using test_support::TempDir;
 
 // The gameplay scene after its first frame, on a fresh store with the given career level selected.
 class Gameplay {
-  public:
+public:
     explicit Gameplay(int career_level = 0) : host_(options()) {
         host_.prefs().set_int("SelectedCareerLevel", career_level);
         host_.engine().step(1.0 / 60);
@@ -60,7 +60,7 @@ class Gameplay {
         return n;
     }
 
-  private:
+private:
     app::HostOptions options() {
         app::HostOptions o;
         o.device.data_dir = dir_.path();
@@ -144,12 +144,11 @@ constexpr int kNoCutsceneLevel = 6;
 TEST(GameplayScene, FarmerAudioAndMachinesAreWired) {
     Gameplay g(kNoCutsceneLevel);
     auto& farmer = g.component<CharacterPlayer>("playerRig");
-    for (auto field : {&CharacterPlayer::L1Directon, &CharacterPlayer::L2Directon,
-                       &CharacterPlayer::L3Direction, &CharacterPlayer::L4Directon,
-                       &CharacterPlayer::L6Directon, &CharacterPlayer::thirdPersonController,
-                       &CharacterPlayer::playerRig, &CharacterPlayer::TPCCamera,
-                       &CharacterPlayer::RCStartButton, &CharacterPlayer::CharacterBody,
-                       &CharacterPlayer::PickTractoranim, &CharacterPlayer::TubewelStartedTM})
+    for (auto field :
+         {&CharacterPlayer::L1Directon, &CharacterPlayer::L2Directon, &CharacterPlayer::L3Direction,
+          &CharacterPlayer::L4Directon, &CharacterPlayer::L6Directon, &CharacterPlayer::thirdPersonController,
+          &CharacterPlayer::playerRig, &CharacterPlayer::TPCCamera, &CharacterPlayer::RCStartButton,
+          &CharacterPlayer::CharacterBody, &CharacterPlayer::PickTractoranim, &CharacterPlayer::TubewelStartedTM})
         EXPECT_TRUE(farmer.*field);
     // Read at its first frame from the tractor the level manager chose.
     EXPECT_TRUE(farmer.CurrentTractor);
@@ -172,9 +171,9 @@ TEST(GameplayScene, FarmerAudioAndMachinesAreWired) {
         ASSERT_TRUE(t.get_component<engine::VehicleController>());
         auto* poses = t.get_component<PlayerController>();
         ASSERT_TRUE(poses);
-        for (auto field : {&PlayerController::Seeder, &PlayerController::Plougher,
-                           &PlayerController::Com, &PlayerController::Com2,
-                           &PlayerController::characterSitTm, &PlayerController::characterCamSitTm})
+        for (auto field :
+             {&PlayerController::Seeder, &PlayerController::Plougher, &PlayerController::Com, &PlayerController::Com2,
+              &PlayerController::characterSitTm, &PlayerController::characterCamSitTm})
             EXPECT_TRUE(poses->*field);
         // The wheelie point must lie far enough back to lift the front.
         EXPECT_LT(t.to_local(poses->Com2->position()).z, -1.5f);
@@ -186,8 +185,7 @@ TEST(GameplayScene, FarmerAudioAndMachinesAreWired) {
         ASSERT_TRUE(blade);
         EXPECT_FALSE(blade->PloghRenderer.empty());
         ASSERT_TRUE(blade->object().parent() && blade->object().parent()->parent());
-        EXPECT_TRUE(blade->object().parent()->parent()->get_component<engine::Animator>())
-            << "no plough lift";
+        EXPECT_TRUE(blade->object().parent()->parent()->get_component<engine::Animator>()) << "no plough lift";
         EXPECT_TRUE(poses->Plougher->get_component_in_children<engine::Animator>(true));
         for (Object* implement : {&blade->object(), &*poses->Seeder}) {
             auto* progress = implement->get_component<ProgressImage>();
@@ -266,8 +264,7 @@ TEST(GameplayScene, NamesAreUniqueAmongActiveObjectsInEveryLevel) {
         std::set<std::string> seen;
         for (const auto& o : g.engine().objects())
             if (o->active_in_hierarchy() && !o->destroy_pending()) {
-                EXPECT_TRUE(seen.insert(o->name()).second)
-                    << "two active objects named " << o->name();
+                EXPECT_TRUE(seen.insert(o->name()).second) << "two active objects named " << o->name();
             }
     }
 }
@@ -340,12 +337,11 @@ TEST(GameplayScene, StoryLevelsHoldTheirZonesAndCountedMarkers) {
         int count;
     };
     const std::vector<Case> cases{
-        {0, "PloughProgressTrig", 100}, {0, "Plough", 1},          {0, "Plough Area", 1},
-        {0, "PickTractor", 1},          {1, "WheatSead", 62},      {1, "Plough Area", 1},
-        {1, "TractorPickTrig", 1},      {2, "Tubewell", 1},        {3, "PicktractorL4", 1},
-        {3, "BuyHarvester", 1},         {3, "SabziWala", 1},       {4, "Harvest", 210},
-        {4, "Plough Area", 1},          {5, "PicktractorL6", 1},   {5, "Wheatcollection", 1},
-        {5, "Juice Point", 1},          {6, "TractorPickTrig", 1},
+        {0, "PloughProgressTrig", 100}, {0, "Plough", 1},        {0, "Plough Area", 1},     {0, "PickTractor", 1},
+        {1, "WheatSead", 62},           {1, "Plough Area", 1},   {1, "TractorPickTrig", 1}, {2, "Tubewell", 1},
+        {3, "PicktractorL4", 1},        {3, "BuyHarvester", 1},  {3, "SabziWala", 1},       {4, "Harvest", 210},
+        {4, "Plough Area", 1},          {5, "PicktractorL6", 1}, {5, "Wheatcollection", 1}, {5, "Juice Point", 1},
+        {6, "TractorPickTrig", 1},
     };
     Gameplay g;
     for (const Case& c : cases) {
@@ -405,8 +401,7 @@ TEST(GameplayScene, FirstFrameSwitchesOnTheSelectedLevelAndTractorOnly) {
     EXPECT_TRUE(g.named("Env").active_in_hierarchy());
     EXPECT_EQ(g.component<engine::Text>("LevelTxt").text, "4");
     EXPECT_EQ(g.component<engine::Text>("TimerTxt").text, " 06:00");
-    EXPECT_TRUE(g.named("skipButton").active_in_hierarchy())
-        << "the crop-ready cutscene can be skipped";
+    EXPECT_TRUE(g.named("skipButton").active_in_hierarchy()) << "the crop-ready cutscene can be skipped";
     EXPECT_EQ(engine::prefs(g.engine()).get_int("SkipTimeline"), 4);
 }
 

@@ -1,7 +1,7 @@
 // Callback order across frames and scene loads.
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -86,9 +86,7 @@ struct World {
             hat = &h;
             shed = &s;
         });
-        list.add("Market", [this](Engine& e) {
-            e.create_object("Stall").add_component<Recorder>(journal, "stall");
-        });
+        list.add("Market", [this](Engine& e) { e.create_object("Stall").add_component<Recorder>(journal, "stall"); });
         engine.set_build_list(std::move(list));
         engine.load_scene(0);
     }
@@ -97,10 +95,10 @@ struct World {
 TEST(Lifecycle, FirstFrameOfASceneRunsEveryPhaseInOrder) {
     World w;
     w.engine.step(kFrame);
-    EXPECT_THAT(w.journal, ElementsAre("farmer:create", "farmer:enable", "hat:create", "hat:enable",
-                                       // execution order first, then creation order
-                                       "hat:first", "farmer:first", "hat:update", "farmer:update",
-                                       "hat:late", "farmer:late"));
+    EXPECT_THAT(w.journal,
+                ElementsAre("farmer:create", "farmer:enable", "hat:create", "hat:enable",
+                            // execution order first, then creation order
+                            "hat:first", "farmer:first", "hat:update", "farmer:update", "hat:late", "farmer:late"));
 }
 
 TEST(Lifecycle, ObjectBuiltInactiveIsCreatedWhenFirstActivated) {
@@ -160,9 +158,8 @@ TEST(Lifecycle, SceneLoadTearsDownAllButKeptObjects) {
     EXPECT_THAT(w.journal, ElementsAre(
                                // newest root first, parents disabled before children,
                                // children destroyed before parents
-                               "farmer:disable", "hat:disable", "hat:destroy", "farmer:destroy",
-                               "stall:create", "stall:enable", "stall:first", "radio:physics",
-                               "stall:physics", "radio:update",
+                               "farmer:disable", "hat:disable", "hat:destroy", "farmer:destroy", "stall:create",
+                               "stall:enable", "stall:first", "radio:physics", "stall:physics", "radio:update",
                                "stall:update", "radio:late", "stall:late"));
     EXPECT_FALSE(farmer);
     EXPECT_FALSE(w.shed) << "an object never activated is destroyed too";
@@ -191,7 +188,8 @@ TEST(Lifecycle, BackgroundLoadHoldsActivationUntilAllowed) {
     auto load = w.engine.load_scene_async("Market");
     ASSERT_TRUE(load);
     load->allow_activation = false;
-    for (int i = 0; i < 10; ++i) w.engine.step(kFrame);
+    for (int i = 0; i < 10; ++i)
+        w.engine.step(kFrame);
     EXPECT_FLOAT_EQ(load->progress(), 0.9f);
     EXPECT_FALSE(load->is_done());
     EXPECT_EQ(w.engine.active_scene().name, "Farm");
@@ -209,9 +207,9 @@ TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
     EXPECT_TRUE(hat) << "still there until the frame ends";
     w.journal.clear();
     w.engine.step(kFrame);
-    EXPECT_THAT(w.journal, ElementsAre("hat:physics", "farmer:physics", "hat:update", "farmer:update",
-                                       "hat:late", "farmer:late",
-                                       "farmer:disable", "hat:disable", "hat:destroy", "farmer:destroy"));
+    EXPECT_THAT(w.journal,
+                ElementsAre("hat:physics", "farmer:physics", "hat:update", "farmer:update", "hat:late", "farmer:late",
+                            "farmer:disable", "hat:disable", "hat:destroy", "farmer:destroy"));
     EXPECT_FALSE(hat);
     EXPECT_FALSE(w.farmer);
     EXPECT_TRUE(w.engine.find_objects("Hat").empty());
@@ -293,7 +291,8 @@ TEST(Lifecycle, ComponentsWithoutPerFrameCallbacksStayOutOfTheLists) {
     Engine e;
     Object& o = e.create_object("Rock");
     auto& quiet = o.add_component<Quiet>();
-    for (int i = 0; i < 3; ++i) e.step(kFrame);
+    for (int i = 0; i < 3; ++i)
+        e.step(kFrame);
     EXPECT_EQ(quiet.first_frames, 1);
 }
 
@@ -321,4 +320,3 @@ TEST(Lifecycle, QuitCallbacksRunOnceOnShutdown) {
 
 }  // namespace
 }  // namespace furrow::engine::testing
-

@@ -39,8 +39,8 @@ private:
 
 inline FURROW_HANDLER_TABLE(Recorder, FURROW_HANDLER(Ping), FURROW_HANDLER(Set))
 
-// Same, but runs its phases before default-order components.
-class EarlyRecorder : public Recorder {
+    // Same, but runs its phases before default-order components.
+    class EarlyRecorder : public Recorder {
 public:
     FURROW_COMPONENT(EarlyRecorder)
     static constexpr int execution_order = -100;
@@ -49,8 +49,8 @@ public:
 
 inline FURROW_NO_HANDLERS(EarlyRecorder)
 
-// Only a first-frame callback: must not appear in any per-frame list.
-class Quiet : public Component {
+    // Only a first-frame callback: must not appear in any per-frame list.
+    class Quiet : public Component {
 public:
     FURROW_COMPONENT(Quiet)
     void on_first_frame() override { ++first_frames; }
@@ -59,7 +59,7 @@ public:
 
 inline FURROW_NO_HANDLERS(Quiet)
 
-inline std::vector<std::string> only(const Journal& journal, const std::string& prefix) {
+    inline std::vector<std::string> only(const Journal& journal, const std::string& prefix) {
     std::vector<std::string> out;
     for (const auto& line : journal)
         if (line.rfind(prefix, 0) == 0) out.push_back(line);

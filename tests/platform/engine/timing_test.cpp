@@ -59,7 +59,8 @@ struct Rig {
         engine.step(kFrame);  // frame 1: first frame done
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.step(kFrame);
     }
 };
 

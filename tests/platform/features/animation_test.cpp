@@ -32,7 +32,8 @@ struct Cutscene {
         timeline.hide_while_playing = {Ref<Object>(&farmer)};
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.step(kFrame);
     }
 };
 

@@ -15,7 +15,8 @@ struct Fixture {
     Object& speaker = engine.create_object("Speaker");
     AudioSource& source = speaker.add_component<AudioSource>(make_clip("horn", 0.5), false, false);
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.step(kFrame);
     }
 };
 

@@ -16,7 +16,8 @@ struct Yard {
     Body& body = cart.add_component<Body>();
 
     void run(int steps) {
-        for (int i = 0; i < steps; ++i) engine.step(Engine::kFixedDeltaTime);
+        for (int i = 0; i < steps; ++i)
+            engine.step(Engine::kFixedDeltaTime);
     }
 };
 

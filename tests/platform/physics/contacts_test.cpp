@@ -91,10 +91,10 @@ TEST(Contacts, SwitchingAVolumeOffLeavesAtTheNextStep) {
         Journal expected;
     };
     const Case cases[] = {
-        {"volume disabled", [](Object& o) { o.get_component<TriggerVolume>()->set_enabled(false); },
+        {"volume disabled",
+         [](Object& o) { o.get_component<TriggerVolume>()->set_enabled(false); },
          {"Field leave Plough", "Plough leave Field", "Tractor leave Field"}},
-        {"object deactivated", [](Object& o) { o.set_active(false); },
-         {"Plough leave Field", "Tractor leave Field"}},
+        {"object deactivated", [](Object& o) { o.set_active(false); }, {"Plough leave Field", "Tractor leave Field"}},
         {"object destroyed", [](Object& o) { o.engine().destroy(o); }, {}},
     };
     for (const Case& c : cases) {
@@ -192,8 +192,14 @@ TEST(Contacts, ShapeOverlapTable) {
     const Case cases[] = {
         {"sphere touches box face", {false, {2, 2, 2}, {}, 0}, {true, {1, 0, 0}, {2, 0, 0}, 0}, true},
         {"sphere off box face", {false, {2, 2, 2}, {}, 0}, {true, {1, 0, 0}, {2.01f, 0, 0}, 0}, false},
-        {"sphere near box corner, boxes of bounds meet", {false, {2, 2, 2}, {}, 0}, {true, {1, 0, 0}, {1.8f, 0, 1.8f}, 0}, false},
-        {"turned box reaches the sphere with its corner", {false, {2, 2, 2}, {}, 45}, {true, {0.2f, 0, 0}, {1.55f, 0, 0}, 0}, true},
+        {"sphere near box corner, boxes of bounds meet",
+         {false, {2, 2, 2}, {}, 0},
+         {true, {1, 0, 0}, {1.8f, 0, 1.8f}, 0},
+         false},
+        {"turned box reaches the sphere with its corner",
+         {false, {2, 2, 2}, {}, 45},
+         {true, {0.2f, 0, 0}, {1.55f, 0, 0}, 0},
+         true},
         {"sphere above box", {false, {2, 2, 2}, {}, 0}, {true, {0.5f, 0, 0}, {0, 1.6f, 0}, 0}, false},
         {"spheres touch", {true, {1, 0, 0}, {}, 0}, {true, {1, 0, 0}, {0, 0, 2}, 0}, true},
         {"spheres apart", {true, {1, 0, 0}, {}, 0}, {true, {1, 0, 0}, {0, 0, 2.01f}, 0}, false},
@@ -229,7 +235,8 @@ TEST(Contacts, GridFindsWhatBruteForceFindsInTheSameOrderWithFarFewerTests) {
         Farm f;
         f.world.set_brute_force(brute);
         for (int i = 0; i < 40; ++i)
-            for (int j = 0; j < 40; ++j) f.zone("Z" + std::to_string(i) + "_" + std::to_string(j), {i * 3.0f, 0, j * 3.0f}, {1.5f, 1, 1.5f});
+            for (int j = 0; j < 40; ++j)
+                f.zone("Z" + std::to_string(i) + "_" + std::to_string(j), {i * 3.0f, 0, j * 3.0f}, {1.5f, 1, 1.5f});
         for (int k = 0; k < 5; ++k) {
             Object& t = f.tractor("T" + std::to_string(k), {k * 7.0f, 0, 0}, "P" + std::to_string(k));
             t.get_component<Body>()->velocity = {1.5f + k, 0, 4.0f + k};

@@ -39,7 +39,8 @@ using test_support::write_file;
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -73,7 +74,8 @@ TEST_F(PrefsStoreTest, FreshInstallReadsDefaultsAndWritesNothing) {
         EXPECT_EQ(store.get_int(key), 0) << key;
         EXPECT_FALSE(store.has_key(key)) << key;
     }
-    for (const std::string_view key : prefs_keys::StringKeys) EXPECT_EQ(store.get_string(key), "") << key;
+    for (const std::string_view key : prefs_keys::StringKeys)
+        EXPECT_EQ(store.get_string(key), "") << key;
     EXPECT_TRUE(store.entries().empty());
     EXPECT_FALSE(store.dirty());
     EXPECT_TRUE(sink.entries().empty());
@@ -113,7 +115,8 @@ TEST_F(PrefsStoreTest, WritesAreReadAtOnceButReachTheFileOnlyOnSave) {
 
 TEST_F(PrefsStoreTest, AwkwardKeysAndValuesSurviveAReload) {
     using std::string_literals::operator""s;
-    const std::vector<PrefsEntry> written = {  // in key order, as entries() lists them
+    const std::vector<PrefsEntry> written = {
+        // in key order, as entries() lists them
         {"", std::int32_t{1}},
         {"Big Red \"Farmall\" 1939", std::int32_t{1}},
         {"CoinStatus", std::numeric_limits<std::int32_t>::max()},
@@ -139,7 +142,8 @@ TEST_F(PrefsStoreTest, AwkwardKeysAndValuesSurviveAReload) {
     const std::string bytes = read_file(saved);
     EXPECT_THAT(bytes, StartsWith("furrow-prefs 1\n"));
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<std::ptrdiff_t>(written.size()) + 2)
-        << "one line per entry:\n" << bytes;
+        << "one line per entry:\n"
+        << bytes;
     EXPECT_EQ(bytes.substr(bytes.size() - 7), "end 11\n");
 
     PrefsOpenResult reloaded = PrefsStore::open_strict(dir.path() / "a" / "b", log);
@@ -353,7 +357,8 @@ std::string snapshot_key(int i) { return "key " + std::to_string(i); }
     Log log;
     PrefsStore store = PrefsStore::open(dir, log);
     for (std::int32_t k = store.get_int(snapshot_key(0)) + 1;; ++k) {
-        for (int i = 0; i < snapshot_keys; ++i) store.set_int(snapshot_key(i), k);
+        for (int i = 0; i < snapshot_keys; ++i)
+            store.set_int(snapshot_key(i), k);
         store.set_string("label", "snapshot " + std::to_string(k));
         if (!store.save()) ::_exit(3);
         if (ready_fd >= 0) {
@@ -393,7 +398,8 @@ TEST_F(PrefsStoreTest, KilledSaverLeavesAWholeEarlierSnapshot) {
         const PrefsStore store = PrefsStore::open(dir.path(), log);
         ASSERT_TRUE(sink.entries().empty()) << sink.texts().front();
         const std::int32_t k = store.get_int(snapshot_key(0));
-        for (int i = 1; i < snapshot_keys; ++i) ASSERT_EQ(store.get_int(snapshot_key(i)), k) << snapshot_key(i);
+        for (int i = 1; i < snapshot_keys; ++i)
+            ASSERT_EQ(store.get_int(snapshot_key(i)), k) << snapshot_key(i);
         ASSERT_EQ(store.get_string("label"), "snapshot " + std::to_string(k));
         ASSERT_GT(k, last) << "the round's first save must be on disk";
         last = k;
