@@ -100,37 +100,35 @@ void add_prefs_command(CommandLine& cli) {
         bool as_string = false;
     };
     auto args = std::make_shared<Args>();
-    const auto dir = [args](Console& console) -> std::optional<fs::path> {
-        DataDirChoice choice = choose_data_dir(args->data);
-        if (!choice.dir) console.err << "furrow prefs: " << choice.error << '\n';
-        return choice.dir;
+    // A subcommand's action, run on the chosen data directory; no directory is a usage error.
+    const auto in_data_dir = [args](auto action) {
+        return [args, action](Console& console) {
+            DataDirChoice choice = choose_data_dir(args->data);
+            if (!choice.dir) {
+                console.err << "furrow prefs: " << choice.error << '\n';
+                return kExitUsage;
+            }
+            return action(*choice.dir, console);
+        };
     };
 
     CLI::App& list = cli.add_command(
         "list", "Print every key as KEY = VALUE, in key order (strings in double quotes)",
-        [args, dir](Console& console) {
-            const auto d = dir(console);
-            return d ? prefs_list(*d, console) : kExitUsage;
-        },
-        &prefs);
+        in_data_dir([](const fs::path& dir, Console& console) { return prefs_list(dir, console); }), &prefs);
     add_data_option(list, args->data);
 
     CLI::App& get = cli.add_command(
         "get", "Print the value of KEY as list shows it; an absent key prints 0, what the game reads for it",
-        [args, dir](Console& console) {
-            const auto d = dir(console);
-            return d ? prefs_get(*d, args->key, console) : kExitUsage;
-        },
+        in_data_dir([args](const fs::path& dir, Console& console) { return prefs_get(dir, args->key, console); }),
         &prefs);
     get.add_option("KEY", args->key, "The key, exactly as the game spells it")->required();
     add_data_option(get, args->data);
 
     CLI::App& set = cli.add_command(
         "set", "Store VALUE under KEY and save: a decimal integer as an integer, anything else as a string",
-        [args, dir](Console& console) {
-            const auto d = dir(console);
-            return d ? prefs_set(*d, args->key, args->value, args->as_string, console) : kExitUsage;
-        },
+        in_data_dir([args](const fs::path& dir, Console& console) {
+            return prefs_set(dir, args->key, args->value, args->as_string, console);
+        }),
         &prefs);
     set.add_option("KEY", args->key, "The key, exactly as the game spells it")->required();
     set.add_option("VALUE", args->value, "The value to store")->required();
@@ -139,11 +137,7 @@ void add_prefs_command(CommandLine& cli) {
 
     CLI::App& reset = cli.add_command(
         "reset", "Remove every key and save, as a fresh install",
-        [args, dir](Console& console) {
-            const auto d = dir(console);
-            return d ? prefs_reset(*d, console) : kExitUsage;
-        },
-        &prefs);
+        in_data_dir([](const fs::path& dir, Console& console) { return prefs_reset(dir, console); }), &prefs);
     add_data_option(reset, args->data);
 }
 

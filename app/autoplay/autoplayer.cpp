@@ -231,8 +231,6 @@ void Autoplayer::begin_level() {
     task_zones_.clear();
     direction_markers_.clear();
     cutscenes_.clear();
-    walkers_.clear();
-    vehicles_.clear();
     standing_.clear();
     completed_panel_ = {};
     failed_panel_ = {};
@@ -250,8 +248,6 @@ void Autoplayer::begin_level() {
         // A cutscene with its own camera takes the screen: the player watches it.
         if (auto* timeline = o.get_component<engine::TimelinePlayer>(); timeline && o.get_component<engine::Camera>())
             cutscenes_.emplace_back(timeline);
-        if (auto* walker = o.get_component<engine::WalkingController>()) walkers_.emplace_back(walker);
-        if (auto* vehicle = o.get_component<engine::VehicleController>()) vehicles_.emplace_back(vehicle);
         if (o.name() == "CompletedPanel") completed_panel_ = &o;
         if (o.name() == "FailedPanel") failed_panel_ = &o;
         if (o.name() == "LevelTxt")
@@ -298,21 +294,6 @@ void Autoplayer::see_markers() {
         if (m.volume && m.volume->is_active_and_enabled()) standing_.push_back(m.centre);
 }
 
-Object* Autoplayer::controlled_body() const {
-    // The platform's rule for the body under control, over the level's few controllers rather
-    // than every object in the scene.
-    Object* running = nullptr;
-    Object* enabled = nullptr;
-    for (const auto& walker : walkers_)
-        if (walker && walker->is_active_and_enabled()) return &walker->object();
-    for (const auto& vehicle : vehicles_) {
-        if (!vehicle || !vehicle->is_active_and_enabled()) continue;
-        if (!running && vehicle->engine_running()) running = &vehicle->object();
-        if (!enabled) enabled = &vehicle->object();
-    }
-    return running ? running : enabled;
-}
-
 Object* Autoplayer::nearest(const std::vector<Watched>& candidates, Vec3 from) const {
     Object* best = nullptr;
     float best_distance = 0;
@@ -345,7 +326,7 @@ void Autoplayer::note_progress() {
     s = s * 31 + count_active(task_zones_);
     s = s * 31 + count_active(direction_markers_);
     s = s * 31 + (cutscene_playing() ? 1 : 0);
-    Object* body = controlled_body();
+    Object* body = engine::player_body(engine_);
     s = s * 1000003 + (body ? body->sequence() : 0);
     if (body)
         if (const auto* v = body->get_component<engine::VehicleController>()) s = s * 3 + (v->engine_running() ? 1 : 2);
@@ -364,7 +345,7 @@ void Autoplayer::play_level() {
         hold_still();
         return;
     }
-    Object* body = controlled_body();
+    Object* body = engine::player_body(engine_);
     if (!body || cutscene_playing()) {
         hold_still();
         return;
@@ -513,7 +494,7 @@ void Autoplayer::steer_to(Object& body, Vec3 target, std::uint64_t key, float pr
 }
 
 std::string Autoplayer::where() const {
-    Object* body = controlled_body();
+    Object* body = engine::player_body(engine_);
     if (!body) return "nobody under the player's control";
     const Vec3 p = body->position();
     std::string text = runner::object_path(*body) + " at (" + fixed(p.x, 1) + ", " + fixed(p.z, 1) + ")";

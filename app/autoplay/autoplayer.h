@@ -127,7 +127,6 @@ private:
     engine::Object* nearest(const std::vector<Watched>& candidates, engine::Vec3 from) const;
     engine::Object* active_direction_marker() const;
     void see_markers();
-    engine::Object* controlled_body() const;
     bool cutscene_playing() const;
     std::string where() const;
     double now() const;
@@ -155,8 +154,6 @@ private:
     std::vector<Marker> markers_;
     std::vector<Watched> boarding_zones_, task_zones_, direction_markers_;
     std::vector<engine::Ref<engine::TimelinePlayer>> cutscenes_;
-    std::vector<engine::Ref<engine::WalkingController>> walkers_;
-    std::vector<engine::Ref<engine::VehicleController>> vehicles_;
     std::vector<engine::Vec3> standing_;  // centres of the counted markers still standing, this frame
 
     // Field work.
