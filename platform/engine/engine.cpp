@@ -57,17 +57,21 @@ void Engine::step(double dt) {
     // 4. updates
     walk(0, [](Component& c) { c.on_update(); });
 
-    // 5. routines and delayed calls
+    // 5. services
+    for (std::size_t i = 0; i < service_queues_.size(); ++i)
+        service_queues_[i]->deliver();
+
+    // 6. routines and delayed calls
     routines_.resume_due();
     delayed_.fire_due();
 
-    // 6. late updates
+    // 7. late updates
     walk(2, [](Component& c) { c.on_late_update(); });
 
     for (auto& [key, system] : systems_)
         system->frame_end();
 
-    // 7. destruction
+    // 8. destruction
     if (!destroy_queue_.empty()) {
         auto queue = std::move(destroy_queue_);
         destroy_queue_.clear();
@@ -155,6 +159,8 @@ void Engine::remove_hooks(Component& c) {
         }
     }
 }
+
+void Engine::unregister_service_queue(ServiceQueue& queue) { std::erase(service_queues_, &queue); }
 
 // ---------------------------------------------------------------- lifecycle
 

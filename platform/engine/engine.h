@@ -8,9 +8,10 @@
 //   3. physics steps owed by accumulated scaled time: physics-step callbacks, then the systems
 //      (bodies move, contacts are found and delivered)
 //   4. per-frame updates
-//   5. routines, then delayed calls, whose wait is over
-//   6. late updates
-//   7. destroy what was marked for destruction this frame
+//   5. services: each platform service's queue delivers its due results (service_queue.h)
+//   6. routines, then delayed calls, whose wait is over
+//   7. late updates
+//   8. destroy what was marked for destruction this frame
 // Lists are never changed while walked: additions wait for the next walk, removals leave a hole
 // that is swept afterwards.
 
@@ -31,6 +32,8 @@
 #include "platform/engine/random.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/service_queue.h"
+#include "platform/engine/signal.h"
 
 namespace furrow::engine {
 
@@ -115,6 +118,10 @@ public:
     RoutineScheduler& routines() { return routines_; }
     DelayedCalls& delayed_calls() { return delayed_; }
 
+    // Queues register themselves for their lifetime (service_queue.h).
+    void register_service_queue(ServiceQueue& queue) { service_queues_.push_back(&queue); }
+    void unregister_service_queue(ServiceQueue& queue);
+
     template <class S, class... Args>
     S& add_system(Args&&... args);
     template <class S>
@@ -184,6 +191,7 @@ private:
     RoutineScheduler routines_{clock_, log_};
     DelayedCalls delayed_{clock_, log_};
     std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<ServiceQueue*> service_queues_;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
