@@ -3,12 +3,17 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/ads/sandbox_ad_network.h"
+#include "platform/analytics/sandbox_analytics.h"
 #include "platform/audio/audio.h"
+#include "platform/consent/sandbox_consent.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/render/render.h"
+#include "platform/tracking/tracking.h"
 #include "platform/vehicle/vehicle.h"
+#include "platform/web/curl_web_client.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app {
@@ -71,6 +76,12 @@ GameHost::GameHost(HostOptions options)
     engine_.add_system<engine::RenderSettings>();
     engine_.add_system<engine::PhysicsWorld>(engine_);
     engine_.add_system<engine::VehicleSettings>();
+    // The phone's services, each found by its interface; the stand-ins read the device profile.
+    engine_.add_system_as<engine::WebClient, engine::CurlWebClient>(engine_, *device_);
+    engine_.add_system_as<engine::AdNetwork, engine::SandboxAdNetwork>(engine_, *device_);
+    engine_.add_system_as<engine::ConsentInformation, engine::SandboxConsent>(engine_, *device_);
+    engine_.add_system_as<engine::Analytics, engine::SandboxAnalytics>(engine_, *device_);
+    engine::install_tracking(engine_, *device_);
     // Last, so its quit hook saves after every other system has had its say.
     engine_.add_system<engine::PrefsSystem>(engine::PrefsStore::open(data_dir, engine_.log()));
 

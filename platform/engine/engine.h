@@ -124,6 +124,10 @@ public:
 
     template <class S, class... Args>
     S& add_system(Args&&... args);
+    // A system found by the interface it implements: `add_system_as<AdNetwork, SandboxAdNetwork>(...)`
+    // is reached as `system<AdNetwork>()`, so callers never name the stand-in behind it.
+    template <class Interface, class S, class... Args>
+    S& add_system_as(Args&&... args);
     template <class S>
     S* find_system() const;
     // Throws MissingReference when the system was never added.
@@ -234,6 +238,17 @@ S& Engine::add_system(Args&&... args) {
     auto system = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *system;
     systems_.emplace_back(detail::system_key<S>(), std::move(system));
+    return ref;
+}
+
+template <class Interface, class S, class... Args>
+S& Engine::add_system_as(Args&&... args) {
+    static_assert(std::is_base_of_v<EngineSystem, Interface> && std::is_base_of_v<Interface, S>);
+    auto system = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *system;
+    // Stored as the interface, so the cast back in find_system<Interface> is exact.
+    std::unique_ptr<EngineSystem> as_base(static_cast<Interface*>(system.release()));
+    systems_.emplace_back(detail::system_key<Interface>(), std::move(as_base));
     return ref;
 }
 

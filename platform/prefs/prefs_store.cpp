@@ -1,5 +1,7 @@
 #include "platform/prefs/prefs_store.h"
 
+#include "platform/prefs/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +23,6 @@ constexpr std::string_view header_line = "furrow-prefs 1";
 constexpr std::string_view header_word = "furrow-prefs ";
 
 using Values = std::map<std::string, PrefsValue, std::less<>>;
-
-std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::string hex_byte(unsigned char c) {
     constexpr char digits[] = "0123456789abcdef";
@@ -237,27 +237,6 @@ fs::path directory_of(const fs::path& file) { return file.has_parent_path() ? fi
 
 // The helpers below return 0 or the errno of the step that failed.
 
-// Makes renames in DIR survive a power cut.
-int sync_directory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
-int write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = ::write(fd, text.data(), text.size());
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return 0;
-}
-
 // Renames FROM to TO unless TO exists (EEXIST).
 int rename_no_replace(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -451,41 +430,14 @@ bool PrefsStore::move_damaged_aside() {
 }
 
 bool PrefsStore::save() {
-    const fs::path dir = directory_of(file_);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return fail_save("cannot create the directory " + dir.string() + ": " + ec.message());
-    if (damaged_in_place_ && !move_damaged_aside()) return false;
-
-    fs::path temp = file_;
-    temp += ".tmp";
-    const std::string text = serialize(values_);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        return fail_save("cannot create " + temp.string() + ": " + errno_text(error));
+    if (damaged_in_place_) {
+        const fs::path dir = directory_of(file_);
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) return fail_save("cannot create the directory " + dir.string() + ": " + ec.message());
+        if (!move_damaged_aside()) return false;
     }
-    std::string_view step = "write";
-    int error = write_all(fd, text);
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
-        step = "flush";
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-        step = "close";
-    }
-    if (error == 0 && std::rename(temp.c_str(), file_.c_str()) != 0) {
-        error = errno;
-        step = "rename";
-    }
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return fail_save("cannot " + std::string(step) + " " + temp.string() + ": " + errno_text(error));
-    }
-    // The new file is in place, but until the directory is flushed a power cut may undo the rename.
-    if (const int sync_error = sync_directory(dir); sync_error != 0)
-        return fail_save("cannot flush the directory " + dir.string() + ": " + errno_text(sync_error));
+    if (const std::string error = replace_file(file_, serialize(values_)); !error.empty()) return fail_save(error);
     dirty_ = false;
     return true;
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The web GET on libcurl's multi interface: every transfer is moved on by one non-blocking
+// curl_multi_perform per frame (frame_start), never by waiting on a socket. Name resolution runs
+// on libcurl's own resolver thread, so a slow DNS answer does not hold the frame either.
+//
+// Requests to an address a local service claims (serve_locally) never reach the network: the
+// service answers them by itself, on the game's own (unscaled) time, within the same time limit.
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device/device.h"
+#include "platform/engine/service_queue.h"
+#include "platform/web/web_client.h"
+
+namespace furrow::engine {
+
+class CurlWebClient final : public WebClient {
+public:
+    CurlWebClient(Engine& engine, const Device& device, WebLimits limits = {});
+    ~CurlWebClient() override;
+    CurlWebClient(const CurlWebClient&) = delete;
+    CurlWebClient& operator=(const CurlWebClient&) = delete;
+
+    // A stand-in for an outside service: a request for exactly `url` is handed to `service` when it
+    // is made, and never reaches the network. An answer it returns is delivered the next frame;
+    // nullopt means the service never answers, and the request fails at its time limit, counted
+    // in the game's unscaled time. An offline device still fails at once.
+    using LocalService = std::function<std::optional<WebResponse>(const std::string& url)>;
+    void serve_locally(std::string url, LocalService service);
+
+    WebRequest get(std::string url, BasicCallback<WebResponse> done) override;
+    std::size_t pending() const override { return transfers_.size() + queue_.pending(); }
+    std::size_t in_flight_on_network() const override;
+    const WebLimits& limits() const override { return limits_; }
+
+    void frame_start() override;
+
+private:
+    struct Transfer;
+
+    void finish(Transfer& transfer, CURLcode code);
+    void release(Transfer& transfer);
+    void fail_at_once(Transfer& transfer, std::string error);
+    void log_answer(const Transfer& transfer);
+
+    Engine& engine_;
+    const Device& device_;
+    WebLimits limits_;
+    CURLM* multi_ = nullptr;
+    ServiceQueue queue_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::vector<std::pair<std::string, LocalService>> local_services_;
+};
+
+}  // namespace furrow::engine
