@@ -57,6 +57,14 @@ StartScene resolve_start_scene(const engine::BuildList& list, const SceneRef& sc
     return result;
 }
 
+void install_phone_services(engine::Engine& engine, const engine::Device& device) {
+    engine.add_system_as<engine::WebClient, engine::CurlWebClient>(engine, device);
+    engine.add_system_as<engine::AdNetwork, engine::SandboxAdNetwork>(engine, device);
+    engine.add_system_as<engine::ConsentInformation, engine::SandboxConsent>(engine, device);
+    engine.add_system_as<engine::Analytics, engine::SandboxAnalytics>(engine, device);
+    engine::install_tracking(engine, device);
+}
+
 GameHost::GameHost(HostOptions options)
     : engine_(engine::EngineOptions{.seed = options.device.seed, .wall_clock = options.wall_clock}) {
     for (engine::LogSink* sink : options.log_sinks)
@@ -76,12 +84,7 @@ GameHost::GameHost(HostOptions options)
     engine_.add_system<engine::RenderSettings>();
     engine_.add_system<engine::PhysicsWorld>(engine_);
     engine_.add_system<engine::VehicleSettings>();
-    // The phone's services, each found by its interface; the stand-ins read the device profile.
-    engine_.add_system_as<engine::WebClient, engine::CurlWebClient>(engine_, *device_);
-    engine_.add_system_as<engine::AdNetwork, engine::SandboxAdNetwork>(engine_, *device_);
-    engine_.add_system_as<engine::ConsentInformation, engine::SandboxConsent>(engine_, *device_);
-    engine_.add_system_as<engine::Analytics, engine::SandboxAnalytics>(engine_, *device_);
-    engine::install_tracking(engine_, *device_);
+    if (options.phone_services) install_phone_services(engine_, *device_);
     // Last, so its quit hook saves after every other system has had its say.
     engine_.add_system<engine::PrefsSystem>(engine::PrefsStore::open(data_dir, engine_.log()));
 

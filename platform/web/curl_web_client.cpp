@@ -49,7 +49,14 @@ struct CurlWebClient::Transfer {
 CurlWebClient::CurlWebClient(Engine& engine, const Device& device, WebLimits limits)
     : engine_(engine), device_(device), limits_(limits), queue_(engine, "web") {
     if (curl_ready()) multi_ = curl_multi_init();
-    if (!multi_) engine_.log().error("web: the HTTP client could not start; every request will fail");
+    if (!multi_) {
+        engine_.log().error("web: the HTTP client could not start; every request will fail");
+        return;
+    }
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlWebClient::on_socket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlWebClient::on_timer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
 }
 
 CurlWebClient::~CurlWebClient() {
@@ -111,6 +118,7 @@ WebRequest CurlWebClient::get(std::string url, BasicCallback<WebResponse> done) 
         fail_at_once(t, "the HTTP client is not available");
         return handle;
     }
+    if (!watch_) watch_ = std::make_unique<SocketWatch>();
     CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, address.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -152,6 +160,7 @@ void CurlWebClient::frame_start() {
             engine_.log().info("web: GET " + t->state->url + " cancelled");
             release(*t);
             t->finished = true;
+            ++finished_;
         } else if (t->local_deadline >= 0 && now + kTimeSlack >= t->local_deadline) {
             t->response = {WebResult::connection_error,
                            0,
@@ -162,18 +171,54 @@ void CurlWebClient::frame_start() {
             on_network = true;
         }
     }
-    if (on_network) {
-        int running = 0;
-        curl_multi_perform(multi_, &running);
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-            if (t) finish(*t, message->data.result);
+    if (on_network && watch_ && watch_->ready()) {
+        bool timer_due = false;
+        watch_->take(ready_, timer_due);
+        if (timer_due) drive(CURL_SOCKET_TIMEOUT, 0);
+        for (const pollfd& p : ready_) {
+            int events = 0;
+            if (p.revents & (POLLIN | POLLHUP)) events |= CURL_CSELECT_IN;
+            if (p.revents & POLLOUT) events |= CURL_CSELECT_OUT;
+            if (p.revents & (POLLERR | POLLNVAL)) events |= CURL_CSELECT_ERR;
+            drive(p.fd, events);
         }
+        collect();
+        watch_->resume();
     }
-    std::erase_if(transfers_, [](const auto& t) { return t->finished; });
+    if (finished_ > 0) {
+        std::erase_if(transfers_, [](const auto& t) { return t->finished; });
+        finished_ = 0;
+    }
+}
+
+int CurlWebClient::on_socket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    short events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= POLLOUT;
+    if (auto& watch = static_cast<CurlWebClient*>(self)->watch_) watch->set(socket, events);
+    return 0;
+}
+
+int CurlWebClient::on_timer(CURLM*, long timeout_ms, void* self) {
+    std::optional<SocketWatch::TimePoint> due;
+    if (timeout_ms >= 0) due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    if (auto& watch = static_cast<CurlWebClient*>(self)->watch_) watch->set_timer(due);
+    return 0;
+}
+
+void CurlWebClient::drive(curl_socket_t socket, int events) {
+    int running = 0;
+    curl_multi_socket_action(multi_, socket, events, &running);
+}
+
+void CurlWebClient::collect() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (t) finish(*t, message->data.result);
+    }
 }
 
 void CurlWebClient::finish(Transfer& t, CURLcode code) {
@@ -202,6 +247,7 @@ void CurlWebClient::finish(Transfer& t, CURLcode code) {
         release(t);
     }
     t.finished = true;
+    ++finished_;
     log_answer(t);
     queue_.post(Callback::unowned("web answer", [state = t.state, answer = t.done.with(std::move(t.response))] {
         if (state->cancelled) return;

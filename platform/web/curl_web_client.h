@@ -1,7 +1,10 @@
 #pragma once
-// The web GET on libcurl's multi interface: every transfer is moved on by one non-blocking
-// curl_multi_perform per frame (frame_start), never by waiting on a socket. Name resolution runs
-// on libcurl's own resolver thread, so a slow DNS answer does not hold the frame either.
+// The web GET on libcurl's multi interface, driven by its sockets and polled once per frame
+// (frame_start): libcurl runs, without blocking, only for the sockets that are ready or when a
+// timer it asked for is due. Which of them are is learnt from a SocketWatch (socket_watch.h), so
+// a transfer that waits on a silent server costs a frame one atomic read and no system call.
+// libcurl itself is only ever called from the main thread. Name resolution runs on libcurl's own
+// resolver thread, so a slow DNS answer does not hold the frame either.
 //
 // Requests to an address a local service claims (serve_locally) never reach the network: the
 // service answers them by itself, on the game's own (unscaled) time, within the same time limit.
@@ -16,6 +19,7 @@
 
 #include "platform/device/device.h"
 #include "platform/engine/service_queue.h"
+#include "platform/web/socket_watch.h"
 #include "platform/web/web_client.h"
 
 namespace furrow::engine {
@@ -44,6 +48,10 @@ public:
 private:
     struct Transfer;
 
+    static int on_socket(CURL* easy, curl_socket_t socket, int what, void* self, void* socket_data);
+    static int on_timer(CURLM* multi, long timeout_ms, void* self);
+    void drive(curl_socket_t socket, int events);
+    void collect();
     void finish(Transfer& transfer, CURLcode code);
     void release(Transfer& transfer);
     void fail_at_once(Transfer& transfer, std::string error);
@@ -55,7 +63,11 @@ private:
     CURLM* multi_ = nullptr;
     ServiceQueue queue_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::size_t finished_ = 0;  // of transfers_, awaiting removal
     std::vector<std::pair<std::string, LocalService>> local_services_;
+    // Started with the first transfer on the network.
+    std::unique_ptr<SocketWatch> watch_;
+    std::vector<pollfd> ready_;
 };
 
 }  // namespace furrow::engine
