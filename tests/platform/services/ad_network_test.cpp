@@ -115,6 +115,7 @@ TEST(SandboxAds, LoadsThatFailSayWhy) {
         ASSERT_EQ(f.listener.journal.size(), 1u);
         EXPECT_EQ(f.listener.journal[0].rfind(c.journal, 0), 0u) << f.listener.journal[0];
         EXPECT_EQ(static_cast<bool>(f.ad), c.journal == "loaded");
+        EXPECT_EQ(f.log.contains("failed to load: Code: "), c.journal != "loaded");
     }
 }
 
