@@ -126,6 +126,13 @@ void PlaySession::key(Key key) {
         case ActionKind::zoom_in: zoom_ = std::max(kMinZoom, zoom_ / kZoomStep); break;
         case ActionKind::zoom_out: zoom_ = std::min(kMaxZoom, zoom_ * kZoomStep); break;
         case ActionKind::button: press_button(action.hotkey); break;
+        // Kept for the screens that use them (menus, dialogs, the map's cursor); the game's own
+        // screen has no use for them yet.
+        case ActionKind::focus_next:
+        case ActionKind::activate:
+        case ActionKind::back:
+        case ActionKind::background:
+        case ActionKind::look:
         case ActionKind::none:
         case ActionKind::resize: break;
     }
@@ -137,8 +144,8 @@ void PlaySession::press_button(char hotkey) {
     if (!view && std::isupper(static_cast<unsigned char>(hotkey)))
         view = ui_.button_for(static_cast<char>(std::tolower(static_cast<unsigned char>(hotkey))));
     // 'p' pauses and resumes whatever keys the scene gave its pause and resume buttons.
-    if (!view && hotkey == 'p') view = ui_.button_mentioning("Resume");
-    if (!view && hotkey == 'p') view = ui_.button_mentioning("Pause");
+    if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::resume);
+    if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::pause);
     engine::Button* button = view ? view->button.get() : nullptr;
     if (!button) {
         say(std::string("No button on key '") + hotkey + "'");
