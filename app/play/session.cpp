@@ -155,13 +155,13 @@ void PlaySession::press_button(char hotkey) {
     if (view->held) {
         auto it =
             std::find_if(held_.begin(), held_.end(), [&](const HeldButton& h) { return h.button.get() == button; });
+        // Held down as a finger would be, until the key stops repeating: then up, and the click.
         if (it == held_.end()) {
             if (button->press()) held_.push_back({button, HeldAxis::kFirstHold});
-            button->click();
         } else {
             it->left = std::max(it->left, HeldAxis::kRepeatHold);
         }
-    } else if (button->click()) {
+    } else if (button->tap()) {
         say("Pressed " + label);
     }
     // The click may have opened a panel or ended a cutscene: the next key must see that.
@@ -178,7 +178,7 @@ void PlaySession::advance(double dt) {
     for (HeldButton& h : held_) {
         h.left -= dt;
         if (h.left <= 0)
-            if (engine::Button* b = h.button.get()) b->release();
+            if (engine::Button* b = h.button.get()) b->lift();
     }
     std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
     if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();

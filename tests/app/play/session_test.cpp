@@ -195,12 +195,13 @@ TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
 
 TEST(Session, HoldButtonsPressAndRelease) {
     Game g;
-    int pressed = 0, released = 0;
+    int pressed = 0, released = 0, clicked = 0;
     auto& hud = g.object("HUD");
     auto& wheelie = g.engine.create_object("Wheelie", &hud).add_component<engine::Button>("Wheelie");
     wheelie.hotkey = 'h';
     wheelie.on_press.add_listener([&] { ++pressed; });
     wheelie.on_release.add_listener([&] { ++released; });
+    wheelie.on_click.add_listener([&] { ++clicked; });
     g.session->refresh();
     g.press('h');
     EXPECT_TRUE(wheelie.held());
@@ -208,10 +209,12 @@ TEST(Session, HoldButtonsPressAndRelease) {
     g.press('h');
     g.run(0.2);
     EXPECT_TRUE(wheelie.held()) << "a repeat keeps it held";
+    EXPECT_EQ(clicked, 0) << "a finger's click comes as it lifts";
     g.run(0.5);
     EXPECT_FALSE(wheelie.held());
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(released, 1);
+    EXPECT_EQ(clicked, 1);
 }
 
 TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
