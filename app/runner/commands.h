@@ -14,8 +14,10 @@
 //
 // An action reads its arguments already checked and converted (seconds as frames, a scene as a
 // build index or name), reaches the game through ScriptRunner (the host, the log window, frames),
-// and answers with an Outcome: ok(), fail("expected ..., got ...") or quit. Only an action whose
-// entry says kAdvancesTime may run frames; the README's command list names every entry.
+// and answers with an Outcome: ok(), fail("expected ..., got ...") or quit(). Only an action whose
+// entry says kAdvancesTime may run frames (ScriptRunner refuses the others). The README's command
+// list names every entry, and a test holds it to the table. A new kind of argument is a member of
+// ArgKind here and its check in read_arg (script.cpp), where the messages for malformed ones live.
 
 #include <cstdint>
 #include <initializer_list>
