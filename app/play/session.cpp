@@ -126,8 +126,8 @@ void PlaySession::key(Key key) {
         case ActionKind::zoom_in: zoom_ = std::max(kMinZoom, zoom_ / kZoomStep); break;
         case ActionKind::zoom_out: zoom_ = std::min(kMaxZoom, zoom_ * kZoomStep); break;
         case ActionKind::button: press_button(action.hotkey); break;
-        // Kept for the screens that use them (menus, dialogs, the map's cursor); the game's own
-        // screen has no use for them yet.
+        // Kept from the buttons for menus, dialogs and the map's cursor; this screen gives them no
+        // action.
         case ActionKind::focus_next:
         case ActionKind::activate:
         case ActionKind::back:
