@@ -28,7 +28,7 @@ struct Listener : Component {
 FURROW_HANDLER_TABLE(Listener, FURROW_HANDLER(Heard), FURROW_HANDLER(Count))
 
 struct Fixture : ::testing::Test {
-    // Before the engine: its teardown still calls components that write to them.
+    // Before the engine: its teardown still writes to both.
     CaptureSink log;
     Journal journal;
     Engine engine;
