@@ -150,7 +150,7 @@ void CurlWebClient::fail_at_once(Transfer& t, std::string error) {
     finish(t, CURLE_OK);
 }
 
-void CurlWebClient::frame_start() {
+void CurlWebClient::advance_network() {
     if (transfers_.empty()) return;
     const double now = engine_.unscaled_time();
     bool on_network = false;

@@ -31,19 +31,14 @@ public:
     CurlWebClient(const CurlWebClient&) = delete;
     CurlWebClient& operator=(const CurlWebClient&) = delete;
 
-    // A stand-in for an outside service: a request for exactly `url` is handed to `service` when it
-    // is made, and never reaches the network. An answer it returns is delivered the next frame;
-    // nullopt means the service never answers, and the request fails at its time limit, counted
-    // in the game's unscaled time. An offline device still fails at once.
-    using LocalService = std::function<std::optional<WebResponse>(const std::string& url)>;
-    void serve_locally(std::string url, LocalService service);
-
     WebRequest get(std::string url, BasicCallback<WebResponse> done) override;
     std::size_t pending() const override { return transfers_.size() + queue_.pending(); }
     std::size_t in_flight_on_network() const override;
     const WebLimits& limits() const override { return limits_; }
+    void serve_locally(std::string url, LocalService service) override;
+    void advance_network() override;
 
-    void frame_start() override;
+    void frame_start() override { advance_network(); }
 
 private:
     struct Transfer;

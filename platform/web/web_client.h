@@ -24,7 +24,9 @@
 // "web: GET URL failed: connection error: WHAT" per answer; "web: GET URL cancelled".
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +84,17 @@ class WebClient : public EngineSystem {
 public:
     // Starts a GET of `url`; `done` receives the answer in a later frame.
     virtual WebRequest get(std::string url, BasicCallback<WebResponse> done) = 0;
+
+    // --- for front ends and tests ---
+    // A stand-in for an outside service: a request for exactly `url` is handed to `service` when it
+    // is made, and never reaches the network. An answer it returns is delivered the next frame;
+    // nullopt means the service never answers, and the request fails at its time limit, counted
+    // in the game's unscaled time. An offline device still fails at once.
+    using LocalService = std::function<std::optional<WebResponse>(const std::string& url)>;
+    virtual void serve_locally(std::string url, LocalService service) = 0;
+    // Moves the transfers on without a frame, as each frame does: for a headless runner that
+    // holds its virtual clock while a real exchange is in flight. Never blocks.
+    virtual void advance_network() = 0;
     // Requests whose answer has not been delivered yet.
     virtual std::size_t pending() const = 0;
     // Of those, the ones waiting on a real network exchange, whose time runs outside the game:

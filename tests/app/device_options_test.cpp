@@ -32,10 +32,28 @@ Parsed parse(std::vector<std::string> args) {
 
 TEST(DeviceOptions, SetTheProfile) {
     TempDir dir;
-    const Parsed p = parse({"--data", dir.path().string(), "--seed", "9", "--ram-mb", "3900", "--vram-mb", "256",
-                            "--ad-fill", "0.25", "--ad-latency", "2.5", "--ad-open-fail", "1", "--ads-live",
-                            "--ads-debug", "--analytics-unavailable", "--platform", "ios", "--country-url",
-                            "http://127.0.0.1:1/country", "--offline"});
+    const Parsed p = parse({"--data",
+                            dir.path().string(),
+                            "--seed",
+                            "9",
+                            "--ram-mb",
+                            "3900",
+                            "--vram-mb",
+                            "256",
+                            "--ad-fill",
+                            "0.25",
+                            "--ad-latency",
+                            "2.5",
+                            "--ad-open-fail",
+                            "1",
+                            "--ads-live",
+                            "--ads-debug",
+                            "--analytics-unavailable",
+                            "--platform",
+                            "ios",
+                            "--country-url",
+                            "http://127.0.0.1:1/country",
+                            "--offline"});
     ASSERT_EQ(p.code, kExitOk) << p.err;
     const engine::DeviceProfile& d = p.options->device;
     EXPECT_EQ(d.seed, 9u);

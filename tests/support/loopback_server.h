@@ -3,6 +3,7 @@
 // misbehave. Each connection gets its own thread; stop() (or the destructor) ends them all.
 //
 //   /country          200 "de\n"
+//   /slow-country     200 "de\n", 300 ms after the request
 //   /body/N           200 with a body of N bytes ('x'), with Content-Length
 //   /chunked/N        200 with a chunked body of N bytes, no Content-Length
 //   /drip             200, then one byte every 50 ms, for ever
@@ -131,6 +132,8 @@ private:
 
         if (path == "/country") {
             send_all(fd, response(200, "", "de\n"));
+        } else if (path == "/slow-country") {
+            if (pause(std::chrono::milliseconds(300))) send_all(fd, response(200, "", "de\n"));
         } else if (path.rfind("/body/", 0) == 0) {
             send_all(fd, response(200, "", std::string(static_cast<std::size_t>(number_after("/body/")), 'x')));
         } else if (path.rfind("/chunked/", 0) == 0) {
