@@ -125,7 +125,7 @@ public:
     void unregister_service_queue(ServiceQueue& queue);
     // Entries waiting in all service queues together, kept by the queues, so that an idle frame
     // looks at one number instead of every queue.
-    std::size_t& service_entries() { return service_entries_; }
+    std::size_t service_entries() const { return service_entries_; }
 
     template <class S, class... Args>
     S& add_system(Args&&... args);
@@ -162,6 +162,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend class ServiceQueue;
 
     struct HookList {
         std::vector<Component*> items;

@@ -55,6 +55,17 @@ expect-log "ads: load rewarded unit=ca-app-pub-3940256099942544/5224354917 extra
     EXPECT_EQ(r.code, kExitOk) << r.err;
 }
 
+TEST_F(PhoneCommands, NoFillFailsEveryLoadInTheLog) {
+    const CliResult r = run(R"(wait 1.5
+expect-field Kiosk.ready[0] false
+expect-field Kiosk.ready[1] false
+expect-field Kiosk.ready[2] false
+expect-log-count "Message: No fill." 3
+)",
+                            {"--ad-fill", "0"});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+}
+
 TEST_F(PhoneCommands, FailuresSayWhatWasOnScreen) {
     struct Case {
         std::string script;
