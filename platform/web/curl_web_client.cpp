@@ -167,6 +167,10 @@ void CurlWebClient::advance_network() {
                            {},
                            "no answer within " + std::to_string(milliseconds(limits_.total_seconds)) + " ms"};
             finish(*t, CURLE_OK);
+        } else if (t->easy && !device_.online()) {
+            release(*t);
+            t->response = {WebResult::connection_error, 0, {}, "the device lost its network"};
+            finish(*t, CURLE_OK);
         } else if (t->easy) {
             on_network = true;
         }

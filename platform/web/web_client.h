@@ -10,7 +10,8 @@
 //   without waiting on the network.
 // - Every request ends within its time limit (WebLimits: 10 s in all, 5 s to connect) and its
 //   answer is delivered exactly once, through the "web" service queue (service_queue.h), in the
-//   services phase of a later frame. An offline device fails at once (answered the next frame).
+//   services phase of a later frame. An offline device fails at once (answered the next frame),
+//   and a request in flight when the device loses its network fails then.
 // - At most WebLimits::max_body_bytes of a body are ever kept: a longer one fails as a
 //   data-processing error with an empty body. At most 3 redirects are followed, to http and
 //   https only; https certificates and host names are verified.

@@ -103,6 +103,15 @@ TEST(WebClient, AnOfflineDeviceOrAMissingAddressFailsAtOnce) {
         EXPECT_EQ(f.answers[0].error, offline ? "the device has no network" : "no address to ask");
     }
     EXPECT_EQ(server.connections(), 0);
+
+    // Losing the network ends a request in flight.
+    WebFixture f;
+    WebRequest request = f.get(server.url("/stall"));
+    f.frames(2);
+    f.device->set_network(false);
+    f.frames(2);
+    ASSERT_EQ(f.answers.size(), 1u);
+    EXPECT_EQ(f.answers[0].error, "the device lost its network");
 }
 
 TEST(WebClient, ACancelledRequestEndsAtOnceAndIsNeverAnswered) {
