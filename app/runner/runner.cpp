@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/in_quotes.h"
 #include "app/pref_value.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
@@ -38,8 +39,6 @@ std::string object_path(const engine::Object& object) {
 }
 
 namespace {
-
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 ScriptRunner::Outcome ok() { return {}; }
 ScriptRunner::Outcome fail(std::string message) { return {ScriptRunner::Status::failed, std::move(message)}; }
@@ -228,11 +227,13 @@ ScriptRunner::Outcome ScriptRunner::call(const Command& c) {
     if (!target) return fail("expected a component of class " + in_quotes(c.name) + ", got none");
     const engine::HandlerEntry* entry = target->handlers().find(c.handler);
     if (!entry)
-        return fail("expected a handler " + c.name + "." + c.handler + ", got none; " +
+        return fail("expected a handler " + engine::escape_text(c.name + "." + c.handler) + ", got none; " +
                     handler_list(target->handlers()));
-    if (entry->takes_int && !c.argument) return fail("expected an INT for " + c.name + "." + c.handler + ", got none");
+    if (entry->takes_int && !c.argument)
+        return fail("expected an INT for " + engine::escape_text(c.name + "." + c.handler) + ", got none");
     if (!entry->takes_int && c.argument)
-        return fail("expected no argument for " + c.name + "." + c.handler + ", got " + std::to_string(*c.argument));
+        return fail("expected no argument for " + engine::escape_text(c.name + "." + c.handler) + ", got " +
+                    std::to_string(*c.argument));
     target->call_handler(c.handler, c.argument ? &*c.argument : nullptr);
     return ok();
 }
@@ -335,23 +336,33 @@ struct ReadFile {
 
 ReadFile read_script(const std::string& path) {
     ReadFile result;
+    const std::string shown = engine::escape_text(path);
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        result.error = "furrow run: cannot read " + path + ": it is a directory";
+        result.error = "furrow run: cannot read " + shown + ": it is a directory";
         return result;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        result.error = "furrow run: cannot read " + path + ": " + std::strerror(errno);
+        result.error = "furrow run: cannot read " + shown + ": " + std::strerror(errno);
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // A pipe is a fine script, but an endless one (a device, a runaway writer) must not take all memory.
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            result.error = "furrow run: " + shown + " is longer than a script may be (" +
+                           std::to_string(kMaxScriptBytes) + " bytes)";
+            return result;
+        }
+    }
     if (in.bad()) {
-        result.error = "furrow run: cannot read " + path;
+        result.error = "furrow run: cannot read " + shown;
         return result;
     }
-    result.text = std::move(text).str();
+    result.text = std::move(text);
     return result;
 }
 
@@ -403,8 +414,9 @@ int run_command(const RunOptions& options, Console& console) {
     settings.log_sinks = {&printed, &captured};
     settings.wall_clock = &clock;
 
-    GameHost host(std::move(settings));
-    return run_script(*parsed.script, host, captured, console.err, &clock);
+    StartedHost started = start_host(std::move(settings), "run", console);
+    if (!started.host) return started.exit_code;
+    return run_script(*parsed.script, *started.host, captured, console.err, &clock);
 }
 
 void add_run_command(CommandLine& cli, BuildListFactory build_list) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/in_quotes.h"
 #include "app/pref_value.h"
 
 namespace furrow::app::runner {
@@ -67,7 +68,8 @@ std::string tokenize(std::string_view line, std::vector<Token>& out) {
                     if (i == line.size()) break;
                     const char e = line[i++];
                     if (e != '"' && e != '\\')
-                        return std::string("unknown escape \\") + e + " in a quoted argument (only \\\" and \\\\)";
+                        return "unknown escape \\" + engine::escape_text(std::string_view(&e, 1)) +
+                               " in a quoted argument (only \\\" and \\\\)";
                     token.text += e;
                 } else {
                     token.text += c;
@@ -89,8 +91,6 @@ std::string arguments_word(std::size_t n) {
     if (n == 0) return "no arguments";
     return std::to_string(n) + (n == 1 ? " argument" : " arguments");
 }
-
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool parse_double(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
@@ -214,7 +214,7 @@ std::int64_t seconds_to_frames(double seconds) { return std::llround(seconds * k
 ParseResult parse_script(std::string_view text, std::string file) {
     ParseResult result;
     Script script;
-    script.file = std::move(file);
+    script.file = engine::escape_text(file);
     int line_number = 0;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -15,6 +15,7 @@
 // its only escapes; a quoted VALUE is always text, a quoted scene is always a name. A `#` that
 // begins an argument starts a comment to the end of the line.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ inline constexpr int kFramesPerSecond = 60;
 // Longest wait, move or goto: a day of game time. Beyond that a number is a typo, not a plan.
 inline constexpr double kMaxSeconds = 86400;
 inline constexpr double kDefaultGotoSeconds = 120;
+// Far beyond any script a person writes; what keeps a device or an endless pipe from filling memory.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
 enum class CommandKind {
     wait,
@@ -70,7 +73,7 @@ struct Command {
 };
 
 struct Script {
-    std::string file;  // as named on the command line; messages start with it
+    std::string file;  // as named on the command line, control bytes escaped; messages start with it
     std::vector<Command> commands;
 };
 
