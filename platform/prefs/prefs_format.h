@@ -5,7 +5,7 @@
 //     furrow-prefs 1
 //     int "CoinStatus" 1200
 //     string "UserCountry" "PK"
-//     end 2 crc32 8f3a61c0
+//     end 2 crc32 44172f53
 //
 // Quoted text uses \\ \" \n \t \r and \xHH for other control bytes. The end line counts the entries
 // and carries the CRC-32 (the zlib one) of every byte before it, so a flipped bit or a cut anywhere is
