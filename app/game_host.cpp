@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "app/in_quotes.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -23,7 +24,7 @@ SceneRef parse_scene_ref(const std::string& text) {
 
 std::string describe(const SceneRef& scene) {
     if (const int* index = std::get_if<int>(&scene)) return "build index " + std::to_string(*index);
-    return "'" + std::get<std::string>(scene) + "'";
+    return in_quotes(std::get<std::string>(scene));
 }
 
 namespace {

@@ -23,10 +23,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr auto most_frames = static_cast<std::int64_t>(runner::kMaxSeconds) * runner::kFramesPerSecond;
     int last_line = 0;
     for (const runner::Command& c : parsed.script->commands) {
+        check(c.spec != nullptr && c.args.size() <= c.spec->args.size(), "a command is a registry entry");
         check(c.line > last_line, "commands come in line order");
         last_line = c.line;
-        check(c.frames >= 0 && c.frames <= most_frames, "a wait is within a day");
-        check(c.x >= -1 && c.x <= 1 && c.z >= -1 && c.z <= 1, "a move is within the stick's range");
+        for (std::size_t i = 0; i < c.args.size(); ++i) {
+            const runner::Arg& arg = c.args[i];
+            switch (c.spec->args[i].kind) {
+                case runner::ArgKind::seconds:
+                case runner::ArgKind::frames:
+                    check(arg.number >= 0 && arg.number <= most_frames, "a wait is within a day");
+                    break;
+                case runner::ArgKind::count: check(arg.number >= 0, "a count is not negative"); break;
+                case runner::ArgKind::axis: check(arg.real >= -1 && arg.real <= 1, "a stick is within range"); break;
+                case runner::ArgKind::name:
+                case runner::ArgKind::search: check(!arg.text.empty(), "a name is not empty"); break;
+                case runner::ArgKind::handler:
+                    check(!arg.text.empty() && !arg.member.empty(), "CLASS.HANDLER has both");
+                    break;
+                default: break;
+            }
+        }
     }
     return 0;
 }

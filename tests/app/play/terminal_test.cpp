@@ -96,7 +96,7 @@ TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
         ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
         ASSERT_TRUE(tmux.wait_for("[k] Skip"));
         tmux.keys("k");
-        tmux.keys("b");
+        tmux.keys("n");
         ASSERT_TRUE(tmux.wait_for("The bell rang 1 time(s)"));
         EXPECT_TRUE(tmux.wait_for("Bell rang")) << "the log pane";
         tmux.keys("q");
@@ -143,7 +143,7 @@ TEST(PlayInTmux, StopSignalsSaveAndEveryEndRestoresTheTerminal) {
         Tmux tmux(quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string()));
         ASSERT_TRUE(tmux.wait_for("[k] Skip"));
         tmux.keys("k");
-        tmux.keys("b");
+        tmux.keys("n");
         ASSERT_TRUE(tmux.wait_for("The bell rang 1 time(s)"));
         if (!c.keys.empty()) {
             tmux.keys(c.keys);
