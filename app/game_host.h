@@ -12,6 +12,7 @@
 // save, so no other game or tool writes there meanwhile; a second one is refused, not run read-only,
 // since progress it made could not be kept. The directory is checked before the first frame: a run
 // whose progress could not be saved does not start.
+
 #include <cstdint>
 #include <functional>
 #include <optional>
