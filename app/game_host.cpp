@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "app/in_quotes.h"
 #include "platform/ads/sandbox_ad_network.h"
 #include "platform/analytics/sandbox_analytics.h"
 #include "platform/audio/audio.h"
@@ -28,7 +29,7 @@ SceneRef parse_scene_ref(const std::string& text) {
 
 std::string describe(const SceneRef& scene) {
     if (const int* index = std::get_if<int>(&scene)) return "build index " + std::to_string(*index);
-    return "'" + std::get<std::string>(scene) + "'";
+    return in_quotes(std::get<std::string>(scene));
 }
 
 namespace {
@@ -74,7 +75,7 @@ GameHost::GameHost(HostOptions options)
         options.build_list ? std::move(*options.build_list) : scenes::make_build_list(options.device);
     const StartScene start = resolve_start_scene(list, options.start_scene);
     // Refused before the store opens: a run that cannot start must not move or write anything.
-    if (start.index < 0) throw HostError(start.error);
+    if (start.index < 0) throw HostError(HostError::Kind::start_scene, start.error);
     start_index_ = start.index;
 
     const std::filesystem::path data_dir = options.device.data_dir;
@@ -86,10 +87,27 @@ GameHost::GameHost(HostOptions options)
     engine_.add_system<engine::VehicleSettings>();
     if (options.phone_services) install_phone_services(engine_, *device_);
     // Last, so its quit hook saves after every other system has had its say.
-    engine_.add_system<engine::PrefsSystem>(engine::PrefsStore::open(data_dir, engine_.log()));
+    engine_.add_system<engine::PrefsSystem>(open_store(data_dir));
 
     engine_.set_build_list(std::move(list));
     engine_.load_scene(start_index_);
+}
+
+engine::PrefsStore GameHost::open_store(const std::filesystem::path& data_dir) {
+    engine::PrefsLockResult locked = engine::PrefsLock::acquire(data_dir, engine::kPrefsLockWait);
+    if (!locked.lock) {
+        throw HostError(HostError::Kind::saved_progress,
+                        locked.error + (locked.held_elsewhere ? "; quit that game first, or pass --data DIR to play on "
+                                                                "another store"
+                                                              : "; nothing was played"));
+    }
+    lock_ = std::move(locked.lock);
+    engine::PrefsStore store = engine::PrefsStore::open(data_dir, engine_.log());
+    store.remove_leftover_temp_files();
+    if (const std::string why = store.check_save(); !why.empty())
+        throw HostError(HostError::Kind::saved_progress,
+                        "progress could not be saved in " + data_dir.string() + ": " + why + "; nothing was played");
+    return store;
 }
 
 engine::PrefsStore& GameHost::prefs() { return engine::prefs(engine_); }

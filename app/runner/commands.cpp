@@ -10,6 +10,7 @@
 #include "platform/ads/ad_network.h"
 #include "platform/consent/consent.h"
 #include "platform/device/device.h"
+#include "platform/engine/escape.h"
 #include "platform/engine/fields.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -32,8 +33,6 @@ std::string CommandSpec::usage() const {
 }
 
 std::int64_t seconds_to_frames(double seconds) { return std::llround(seconds * kFramesPerSecond); }
-
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 namespace {
 
@@ -204,11 +203,11 @@ Outcome call(ScriptRunner& run, const Command& c) {
     engine::Component* target = run.engine().find_component_by_class(cls);
     if (!target) return fail("expected a component of class " + in_quotes(cls) + ", got none");
     const engine::HandlerEntry* entry = target->handlers().find(handler);
-    if (!entry)
-        return fail("expected a handler " + cls + "." + handler + ", got none; " + handler_list(target->handlers()));
-    if (entry->takes_int && !c.has(1)) return fail("expected an INT for " + cls + "." + handler + ", got none");
+    const std::string shown = engine::escape_text(cls + "." + handler);
+    if (!entry) return fail("expected a handler " + shown + ", got none; " + handler_list(target->handlers()));
+    if (entry->takes_int && !c.has(1)) return fail("expected an INT for " + shown + ", got none");
     if (!entry->takes_int && c.has(1))
-        return fail("expected no argument for " + cls + "." + handler + ", got " + std::to_string(c.number(1)));
+        return fail("expected no argument for " + shown + ", got " + std::to_string(c.number(1)));
     int argument = c.has(1) ? static_cast<int>(c.number(1)) : 0;
     target->call_handler(handler, c.has(1) ? &argument : nullptr);
     return ok();
@@ -336,9 +335,10 @@ Outcome expect_field(ScriptRunner& run, const Command& c) {
     const engine::Component* target = run.engine().find_component_by_class(cls);
     if (!target) return fail("expected a component of class " + in_quotes(cls) + ", got none");
     const engine::FieldRead read = engine::read_field(*target, path);
-    if (!read.value) return fail("expected a field " + cls + "." + path + ", got none: " + read.error);
+    const std::string shown = engine::escape_text(cls + "." + path);
+    if (!read.value) return fail("expected a field " + shown + ", got none: " + engine::escape_text(read.error));
     if (engine::field_equals(*read.value, c.text(1))) return ok();
-    return fail("expected " + cls + "." + path + " = " + engine::prefs_quote(c.text(1)) + ", got " +
+    return fail("expected " + shown + " = " + engine::prefs_quote(c.text(1)) + ", got " +
                 engine::prefs_quote(engine::field_text(*read.value)));
 }
 

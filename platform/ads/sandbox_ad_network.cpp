@@ -157,7 +157,7 @@ SandboxAdNetwork::SandboxAdNetwork(Engine& engine, const Device& device)
       random_(device.profile().seed ^ 0xad5eed0fadULL),
       queue_(engine, "ads") {
     const std::filesystem::path file = device_.data_dir() / preferences_file_name;
-    const FileText stored = read_small_file(file);
+    const SmallFile stored = read_small_file(file);
     if (!stored.found) return;
     const auto json = nlohmann::json::parse(stored.text, nullptr, false);
     if (!json.is_object()) {

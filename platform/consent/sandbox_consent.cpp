@@ -27,7 +27,7 @@ std::string error_text(const std::optional<FormError>& error) {
 SandboxConsent::SandboxConsent(Engine& engine, const Device& device)
     : engine_(engine), device_(device), queue_(engine, "consent") {
     const std::filesystem::path file = device_.data_dir() / file_name;
-    const FileText stored = read_small_file(file);
+    const SmallFile stored = read_small_file(file);
     if (!stored.found) return;
     const auto json = nlohmann::json::parse(stored.text, nullptr, false);
     const std::string answer = json.is_object() ? json.value("answer", "") : "";

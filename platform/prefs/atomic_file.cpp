@@ -6,15 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace furrow::engine {
 
 namespace fs = std::filesystem;
 
-namespace {
+std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 int write_all(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -28,12 +26,6 @@ int write_all(int fd, std::string_view text) {
     return 0;
 }
 
-fs::path directory_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
-
-}  // namespace
-
-std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 int sync_directory(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -43,7 +35,7 @@ int sync_directory(const fs::path& dir) {
 }
 
 std::string replace_file(const fs::path& file, std::string_view text) {
-    const fs::path dir = directory_of(file);
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return "cannot create the directory " + dir.string() + ": " + ec.message();
@@ -55,42 +47,50 @@ std::string replace_file(const fs::path& file, std::string_view text) {
         const int error = errno;
         return "cannot create " + temp.string() + ": " + errno_text(error);
     }
-    std::string_view step = "write";
     int error = write_all(fd, text);
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
-        step = "flush";
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-        step = "close";
-    }
-    if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0) {
-        error = errno;
-        step = "rename";
-    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
-        return "cannot " + std::string(step) + " " + temp.string() + ": " + errno_text(error);
+        return "cannot write " + file.string() + ": " + errno_text(error);
     }
-    // The new file is in place, but until the directory is flushed a power cut may undo the rename.
     if (const int sync_error = sync_directory(dir); sync_error != 0)
         return "cannot flush the directory " + dir.string() + ": " + errno_text(sync_error);
     return {};
 }
 
-FileText read_small_file(const fs::path& file) {
-    FileText result;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return result;
-    result.found = true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        result.error = "cannot read " + file.string() + ": " + errno_text(errno);
+SmallFile read_small_file(const fs::path& file) {
+    SmallFile result;
+    // Without blocking, so a FIFO put in its place cannot hang the game.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return result;
+        result.found = true;
+        result.error = "cannot read " + file.string() + ": " + errno_text(error);
         return result;
     }
-    result.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) result.error = "cannot read " + file.string();
+    result.found = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kSmallFileMaxBytes) {
+        ::close(fd);
+        result.error = "cannot read " + file.string() + ": not a small regular file";
+        return result;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || result.text.size() + static_cast<std::size_t>(got) > kSmallFileMaxBytes) {
+            result.error = "cannot read " + file.string();
+            result.text.clear();
+            break;
+        }
+        result.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     return result;
 }
 

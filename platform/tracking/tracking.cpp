@@ -18,7 +18,7 @@ std::string_view tracking_status_name(TrackingStatus status) {
 
 PromptTracking::PromptTracking(Log& log, const std::filesystem::path& data_dir)
     : log_(log), file_(data_dir / file_name) {
-    const FileText stored = read_small_file(file_);
+    const SmallFile stored = read_small_file(file_);
     if (!stored.found) return;
     const auto json = nlohmann::json::parse(stored.text, nullptr, false);
     const std::string answer = json.is_object() ? json.value("status", "") : "";
