@@ -5,6 +5,7 @@
 // - idle_services_vs_none: every stand-in installed and used (an advert loaded and held, a banner
 //   on screen, analytics checked, consent updated) but idle, against a host without them. Target:
 //   the mean frame at most 2 % slower, and no heap allocation the other host does not make.
+// - same_host_twice: two hosts alike, to show within the run how far two hosts differ anyway.
 // - stalled_lookup_vs_none: a web GET to a loopback server that accepts and never answers, in
 //   flight for the whole run, against the same host with nothing in flight. Target: no frame
 //   percentile (median, 90th, 99th) more than 2 % slower, that is, no frame waits on the network.
@@ -178,6 +179,21 @@ void idle_services_vs_none(benchmark::State& state) {
     report(state, pair);
 }
 
+// The floor the two comparisons stand on: two hosts alike, neither with the services. What it
+// shows is what two separate hosts differ by on their own.
+void same_host_twice(benchmark::State& state) {
+    Hosts hosts(false, false);
+    hosts.measured->frames(120);
+    hosts.baseline->frames(120);
+    Pair pair;
+    bool first = true;
+    for (auto _ : state) {
+        step_pair(state, *hosts.measured, *hosts.baseline, pair, first);
+        first = !first;
+    }
+    report(state, pair);
+}
+
 void stalled_lookup_vs_none(benchmark::State& state) {
     test_support::LoopbackServer server;
     Hosts hosts(true, true);
@@ -204,6 +220,7 @@ void stalled_lookup_vs_none(benchmark::State& state) {
 }
 
 BENCHMARK(idle_services_vs_none)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30000);
+BENCHMARK(same_host_twice)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30000);
 BENCHMARK(stalled_lookup_vs_none)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30000);
 
 struct Target {
@@ -216,6 +233,7 @@ struct Target {
 constexpr Target kTargets[] = {
     {"idle_services_vs_none", "mean_ratio", "mean frame, idle services / none", 1.02},
     {"idle_services_vs_none", "extra_allocs_per_frame", "heap allocations per frame the services add", 0},
+    {"same_host_twice", "mean_ratio", "(floor: mean frame, one host / another alike)", 1.02},
     {"stalled_lookup_vs_none", "p50_ratio", "median frame, stalled lookup / none", 1.02},
     {"stalled_lookup_vs_none", "p90_ratio", "90th percentile frame, stalled lookup / none", 1.02},
     {"stalled_lookup_vs_none", "p99_ratio", "99th percentile frame, stalled lookup / none", 1.02},
