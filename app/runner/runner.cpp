@@ -256,7 +256,7 @@ ScriptRunner::Outcome ScriptRunner::go_to(const Command& c) {
     const NamedObject found = find_named_object(host_.engine(), c.name);
     if (!found.object) return fail(found.error);
     const engine::ObjectRef target(found.object);
-    const engine::Handle target_handle = found.object->handle();
+    const engine::Handle<engine::Object> target_handle = found.object->handle();
     engine::Engine& engine = host_.engine();
     engine::Input& input = host_.input();
     const auto& physics = engine.system<engine::PhysicsWorld>();

@@ -115,8 +115,8 @@ public:
     // Bound, and its target lives (an unowned callback always counts as live).
     bool live() const { return free_ ? true : (fn_ && target() != nullptr); }
     // The target component, or null when there is none or it is gone.
-    Component* target() const { return static_cast<Component*>(HandleTable::resolve(target_)); }
-    Handle target_handle() const { return target_; }
+    Component* target() const { return target_.get(); }
+    Handle<Component> target_handle() const { return target_; }
     // "Shop_Manager.skip_win", for logs and help screens.
     const std::string& description() const { return what_; }
 
@@ -179,7 +179,7 @@ private:
         what_ = std::move(what);
     }
 
-    Handle target_;
+    Handle<Component> target_;
     const void* identity_ = nullptr;
     Log* log_ = nullptr;
     std::string what_;

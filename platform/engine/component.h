@@ -58,7 +58,7 @@ public:
     Object& object() const { return *object_; }
     Engine& engine() const;
     Log& log() const;
-    Handle handle() const { return handle_; }
+    Handle<Component> handle() const { return handle_; }
     std::string_view type_name() const { return handlers_->class_name(); }
     const HandlerTable& handlers() const { return *handlers_; }
 
@@ -97,7 +97,7 @@ private:
 
     Object* object_ = nullptr;
     const HandlerTable* handlers_ = &empty_handler_table();
-    Handle handle_;
+    Handle<Component> handle_;
     std::uint64_t sequence_ = 0;
     int order_ = 0;
     std::uint8_t hooks_ = 0;

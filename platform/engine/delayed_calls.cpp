@@ -50,7 +50,7 @@ void DelayedCalls::fire_due() {
         const auto frames_early = static_cast<std::int32_t>(e.not_before_frame - frame);
         if (e.due > now || frames_early > 0) break;
         ++head_;
-        auto* target = static_cast<Component*>(HandleTable::resolve(e.target));
+        Component* target = e.target.get();
         if (!target) continue;
         try {
             e.call(*target, 0);

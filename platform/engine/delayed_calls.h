@@ -38,7 +38,7 @@ private:
     // 32 bytes, so the firing walk indexes without a multiply.
     struct Entry {
         double due;
-        Handle target;  // null once cancelled
+        Handle<Component> target;  // null once cancelled
         // Copied from the handler table so that firing does not walk back to it.
         void (*call)(Component& self, int argument);
         std::uint32_t handler;

@@ -75,8 +75,8 @@ void Engine::step(double dt) {
     if (!destroy_queue_.empty()) {
         auto queue = std::move(destroy_queue_);
         destroy_queue_.clear();
-        for (Handle h : queue)
-            if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) destroy_now(*o);
+        for (Handle<Object> h : queue)
+            if (Object* o = h.get()) destroy_now(*o);
         sweep_dead_objects();
     }
 }
@@ -246,23 +246,23 @@ void Engine::run_first_frames() {
         start_queue_.clear();
         std::vector<Component*> due;
         due.reserve(batch.size());
-        for (Handle h : batch)
-            if (auto* c = static_cast<Component*>(HandleTable::resolve(h))) {
+        for (Handle<Component> h : batch)
+            if (Component* c = h.get()) {
                 c->start_queued_ = false;
                 if (c->live_ && !c->started_) due.push_back(c);
             }
         std::stable_sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
             return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
         });
-        const std::vector<Handle> handles = [&] {
-            std::vector<Handle> hs;
+        const std::vector<Handle<Component>> handles = [&] {
+            std::vector<Handle<Component>> hs;
             hs.reserve(due.size());
             for (auto* c : due)
                 hs.push_back(c->handle_);
             return hs;
         }();
-        for (Handle h : handles) {
-            auto* c = static_cast<Component*>(HandleTable::resolve(h));
+        for (Handle<Component> h : handles) {
+            Component* c = h.get();
             // An earlier first frame in this batch may have disabled it.
             if (!c || !c->live_ || c->started_) continue;
             c->started_ = true;
@@ -344,9 +344,9 @@ void Engine::destroy_now(Object& object) {
                 c.live_ = false;
                 if (c.started_) remove_hooks(c);
             }
-            if (c.handle_) HandleTable::release(std::exchange(c.handle_, Handle{}));
+            if (c.handle_) HandleTable<Component>::release(std::exchange(c.handle_, Handle<Component>{}));
         }
-        if (o.handle_) HandleTable::release(std::exchange(o.handle_, Handle{}));
+        if (o.handle_) HandleTable<Object>::release(std::exchange(o.handle_, Handle<Object>{}));
     };
     destroy_tree(object, destroy_tree);
     if (object.parent_ && !object.parent_->dead_) std::erase(object.parent_->children_, &object);
@@ -372,11 +372,11 @@ void Engine::note_moved(Object& object) {
     moved_.push_back(object.handle_);
 }
 
-void Engine::take_moved(std::vector<Handle>& out) {
+void Engine::take_moved(std::vector<Handle<Object>>& out) {
     out.clear();
     std::swap(out, moved_);
-    for (Handle h : out)
-        if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) o->move_noted_ = false;
+    for (Handle<Object> h : out)
+        if (Object* o = h.get()) o->move_noted_ = false;
 }
 
 void Engine::dispatch_contact(Object& self, Object& other, bool entered) {
@@ -445,11 +445,11 @@ void Engine::apply_scene_load(int index) {
     building_ = false;
 
     // Creation and enable callbacks for what was built, parents before children.
-    std::vector<Handle> roots;
+    std::vector<Handle<Object>> roots;
     for (const auto& o : objects_)
         if (!o->dead_ && !o->parent_ && o->sequence_ >= first_new) roots.push_back(o->handle_);
-    for (Handle h : roots)
-        if (auto* o = static_cast<Object*>(HandleTable::resolve(h)); o && o->active_in_hierarchy()) activate_tree(*o);
+    for (Handle<Object> h : roots)
+        if (Object* o = h.get(); o && o->active_in_hierarchy()) activate_tree(*o);
     for (auto& [key, system] : systems_)
         system->scene_loaded();
 }

@@ -142,7 +142,7 @@ public:
     // Delivers a trigger contact to every created component of `self`, disabled ones included.
     void dispatch_contact(Object& self, Object& other, bool entered);
     // Objects whose transform changed since the last call (their subtrees moved with them).
-    void take_moved(std::vector<Handle>& out);
+    void take_moved(std::vector<Handle<Object>>& out);
     void track_moves(bool on) { track_moves_ = on; }
 
     // Runs fn, logging instead of propagating an exception: one failing callback must not stop
@@ -196,9 +196,9 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
     HookList hooks_[kHookCount];
-    std::vector<Handle> start_queue_;
-    std::vector<Handle> destroy_queue_;
-    std::vector<Handle> moved_;
+    std::vector<Handle<Component>> start_queue_;
+    std::vector<Handle<Object>> destroy_queue_;
+    std::vector<Handle<Object>> moved_;
     bool track_moves_ = false;
     bool building_ = false;
     bool in_physics_ = false;

@@ -8,12 +8,12 @@
 namespace furrow::engine {
 
 Object::Object(Engine& engine, std::string name, std::uint64_t sequence)
-    : engine_(engine), name_(std::move(name)), handle_(HandleTable::acquire(this)), sequence_(sequence) {}
+    : engine_(engine), name_(std::move(name)), handle_(HandleTable<Object>::acquire(this)), sequence_(sequence) {}
 
 Object::~Object() {
     for (auto& c : components_)
-        if (c->handle_) HandleTable::release(std::exchange(c->handle_, Handle{}));
-    if (handle_) HandleTable::release(handle_);
+        if (c->handle_) HandleTable<Component>::release(std::exchange(c->handle_, Handle<Component>{}));
+    if (handle_) HandleTable<Object>::release(handle_);
 }
 
 bool Object::active_in_hierarchy() const {
@@ -107,7 +107,7 @@ void Object::attach(std::unique_ptr<Component> component, const HandlerTable& ta
     c.handlers_ = &table;
     c.hooks_ = hooks;
     c.order_ = order;
-    c.handle_ = HandleTable::acquire(&c);
+    c.handle_ = HandleTable<Component>::acquire(&c);
     components_.push_back(std::move(component));
     engine_.attached(c);
 }

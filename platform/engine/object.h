@@ -73,7 +73,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     Engine& engine() const { return engine_; }
-    Handle handle() const { return handle_; }
+    Handle<Object> handle() const { return handle_; }
     std::uint64_t sequence() const { return sequence_; }
     bool destroy_pending() const { return destroy_pending_; }
     bool keep_alive() const;
@@ -88,7 +88,7 @@ private:
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
-    Handle handle_;
+    Handle<Object> handle_;
     std::uint64_t sequence_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;

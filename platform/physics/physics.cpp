@@ -144,8 +144,8 @@ struct PhysicsWorld::Impl {
     // One registration of a volume. A slot outlives its volume's removal by one step, so the
     // leave of its contacts can still name its objects.
     struct Slot {
-        TriggerVolume* volume = nullptr;  // null once removed
-        Handle object, body_object;       // body_object: null for a static volume
+        TriggerVolume* volume = nullptr;     // null once removed
+        Handle<Object> object, body_object;  // body_object: null for a static volume
         Placed placed{};
         Aabb box{};
         int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cells held (static only)
@@ -158,7 +158,7 @@ struct PhysicsWorld::Impl {
         friend bool operator<(Pair x, Pair y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
     };
     struct Event {
-        Handle a, a_body, b, b_body;
+        Handle<Object> a, a_body, b, b_body;
         bool entered;
     };
 
@@ -172,7 +172,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> oversized;
     std::vector<Pair> previous, current;
     std::vector<Event> events;
-    std::vector<Handle> moved;
+    std::vector<Handle<Object>> moved;
     std::uint32_t stamp = 0;
     bool reclassify_all = false;
     bool bounded = false;
@@ -220,7 +220,7 @@ struct PhysicsWorld::Impl {
     void classify(std::uint32_t s) {
         Slot& slot = slots[s];
         Body* body = body_above(slot.volume->object());
-        const Handle body_object = body ? body->object().handle() : Handle{};
+        const Handle<Object> body_object = body ? body->object().handle() : Handle<Object>{};
         const bool was_moving = static_cast<bool>(slot.body_object);
         if (was_moving && body_object == slot.body_object) return;  // shapes refresh every step
         slot.body_object = body_object;
@@ -354,8 +354,8 @@ void PhysicsWorld::physics_step(double dt) {
         engine_.take_moved(m.moved);
     } else {
         engine_.take_moved(m.moved);
-        for (Handle h : m.moved)
-            if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) m.classify_subtree(*o);
+        for (Handle<Object> h : m.moved)
+            if (Object* o = h.get()) m.classify_subtree(*o);
     }
     for (std::uint32_t s : m.moving)
         m.refresh_shape(m.slots[s]);
@@ -440,7 +440,7 @@ void PhysicsWorld::physics_step(double dt) {
         if (ev.entered) m.entered_this_frame.push_back(ev);
 
     // Callbacks may add, remove or move anything; events hold only handles.
-    auto resolve = [](Handle h) { return static_cast<Object*>(HandleTable::resolve(h)); };
+    auto resolve = [](Handle<Object> h) { return h.get(); };
     for (std::size_t e = 0; e < m.events.size(); ++e) {
         const Impl::Event ev = m.events[e];
         Object* a = resolve(ev.a);
@@ -458,16 +458,16 @@ void PhysicsWorld::physics_step(double dt) {
 
 void PhysicsWorld::frame_start() { impl_->entered_this_frame.clear(); }
 
-bool PhysicsWorld::entered_this_frame(const Object& a, Handle b) const {
-    auto at_or_under = [](Handle h, const Object& root) {
-        for (const Object* o = static_cast<const Object*>(HandleTable::resolve(h)); o; o = o->parent())
+bool PhysicsWorld::entered_this_frame(const Object& a, Handle<Object> b) const {
+    auto at_or_under = [](Handle<Object> h, const Object& root) {
+        for (const Object* o = h.get(); o; o = o->parent())
             if (o == &root) return true;
         return false;
     };
     // Either side of the pair may be `b`; a destroyed `b` still matches by handle.
-    auto under_b = [&](Handle h) {
+    auto under_b = [&](Handle<Object> h) {
         if (h == b) return true;
-        const auto* root = static_cast<const Object*>(HandleTable::resolve(b));
+        const Object* root = b.get();
         return root && at_or_under(h, *root);
     };
     for (const Impl::Event& ev : impl_->entered_this_frame) {
@@ -503,8 +503,8 @@ std::vector<Object*> PhysicsWorld::overlapping(const TriggerVolume& volume) cons
     const std::uint32_t s = volume.index_ - 1;
     for (const Impl::Pair& p : impl_->previous) {
         if (p.a != s && p.b != s) continue;
-        const Handle other = impl_->slots[p.a == s ? p.b : p.a].object;
-        if (auto* o = static_cast<Object*>(HandleTable::resolve(other))) out.push_back(o);
+        const Handle<Object> other = impl_->slots[p.a == s ? p.b : p.a].object;
+        if (Object* o = other.get()) out.push_back(o);
     }
     return out;
 }
