@@ -108,6 +108,8 @@ private:
     bool start_queued_ = false;
     std::uint32_t hook_slot_[kHookCount] = {0, 0, 0};
     std::uint32_t routine_count_ = 0;
+    // Routines that run on this component but belong to another (or to none).
+    std::uint32_t guest_routines_ = 0;
     // Scheduler slot of the routine started last, so that ending a component with one routine
     // does not walk every routine.
     std::uint32_t routine_hint_ = 0;

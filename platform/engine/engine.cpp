@@ -339,6 +339,7 @@ void Engine::destroy_now(Object& object) {
         for (std::size_t i = o.components_.size(); i-- > 0;) {
             Component& c = *o.components_[i];
             routines_.stop_owned_by(c);
+            routines_.stop_running_on(c);
             if (c.created_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
             if (c.live_) {
                 c.live_ = false;

@@ -1,7 +1,10 @@
-// Routines, delayed calls and the fixed physics step, under time scale 1 and 0.
+// Routines, delayed calls and the fixed physics step, under time scale 1 and 0, and time that is
+// not a number.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "tests/platform/engine/recorder.h"
@@ -208,6 +211,93 @@ TEST(Physics, FixedStepFollowsScaledTime) {
     rig.engine.set_time_scale(0.0);
     rig.frames(60);
     EXPECT_EQ(rig.clock->physics_steps - before, 50);
+}
+
+// Routines that change the scheduler from their clean-up, and routines on another component.
+
+struct Tidy;
+
+// Starts another routine of its component when the routine that holds it ends.
+struct StartsOnCleanup {
+    Tidy* owner;
+    ~StartsOnCleanup();
+};
+
+struct Tidy : Component {
+    FURROW_COMPONENT(Tidy)
+    Journal* journal = nullptr;
+    Routine holding() {
+        StartsOnCleanup guard{this};
+        for (;;) {
+            journal->push_back("holding");
+            co_await next_frame();
+        }
+    }
+    Routine after() {
+        for (;;) {
+            journal->push_back("after");
+            co_await next_frame();
+        }
+    }
+};
+FURROW_NO_HANDLERS(Tidy)
+
+StartsOnCleanup::~StartsOnCleanup() { owner->start_routine("after", owner->after()); }
+
+TEST(RoutineRules, ARoutineStartedByAnotherOnesCleanUpRunsAndTheStoppedOneStaysStopped) {
+    Journal journal;
+    Engine e;
+    auto& tidy = e.create_object("Tidy").add_component<Tidy>();
+    tidy.journal = &journal;
+    tidy.start_routine("holding", tidy.holding());
+    tidy.stop_routine("holding");
+    EXPECT_THAT(journal, ElementsAre("holding", "after"));
+    EXPECT_EQ(e.routines().running_count(), 1u);
+    e.step(kFrame);
+    e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("holding", "after", "after", "after"));
+}
+
+// Runs a member coroutine of another component.
+struct Borrower : Component {
+    FURROW_COMPONENT(Borrower)
+};
+FURROW_NO_HANDLERS(Borrower)
+
+struct Lender : Component {
+    FURROW_COMPONENT(Lender)
+    Journal* journal = nullptr;
+    std::string label = "lender";
+    Routine counting() {
+        for (;;) {
+            journal->push_back(label);
+            co_await next_frame();
+        }
+    }
+};
+FURROW_NO_HANDLERS(Lender)
+
+TEST(RoutineRules, AMemberCoroutineEndsWithItsComponentWhoeverStartedIt) {
+    Journal journal;
+    Engine e;
+    auto& borrower = e.create_object("Borrower").add_component<Borrower>();
+    auto& lender = e.create_object("Lender").add_component<Lender>();
+    lender.journal = &journal;
+    borrower.start_routine("counting", lender.counting());
+    // Not a member, but handed the component: it runs on it all the same.
+    borrower.start_routine("poking", [](int, Lender* l) -> Routine {
+        for (;;) {
+            l->journal->push_back("poke");
+            co_await next_frame();
+        }
+    }(0, &lender));
+    e.step(kFrame);
+    EXPECT_EQ(journal.size(), 4u);
+    e.destroy(lender.object());
+    e.step(kFrame);  // the routines step once more, then their component goes
+    e.step(kFrame);
+    EXPECT_EQ(journal.size(), 6u);
+    EXPECT_EQ(e.routines().running_count(), 0u);
 }
 
 }  // namespace
