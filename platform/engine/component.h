@@ -30,6 +30,9 @@ namespace furrow::engine {
 class Object;
 class Engine;
 class Log;
+template <class...>
+class BasicCallback;
+using Callback = BasicCallback<>;
 
 enum Hook : std::uint8_t { kHookUpdate = 1, kHookPhysics = 2, kHookLate = 4 };
 inline constexpr int kHookCount = 3;
@@ -73,10 +76,11 @@ public:
     bool call(std::string_view handler, int argument = 0);
     bool call_handler(std::string_view handler, const int* argument);
 
-    // Delayed calls by name: a handler of this component's own class, after seconds of scaled
-    // time. A pending call survives deactivation and disabling; cancelling it by name or
-    // destroying the object ends it.
+    // Delayed calls (delayed_calls.h): a handler of this component's own class by name, or any
+    // callback, after seconds of scaled time. A pending call survives deactivation and
+    // disabling; cancelling it or destroying this component ends it.
     void invoke(std::string_view handler, double seconds);
+    void invoke(Callback callback, double seconds);
     void cancel_invoke(std::string_view handler);
     void cancel_invoke();
     bool is_invoking(std::string_view handler) const;

@@ -1,6 +1,8 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 
 namespace furrow::engine {
@@ -20,7 +22,19 @@ Engine::~Engine() {
 
 // ---------------------------------------------------------------- the frame
 
+void Engine::set_time_scale(double scale) {
+    if (!std::isfinite(scale)) {
+        log_.warning("Time scale " + std::to_string(scale) + " refused: it is not a finite number");
+        return;
+    }
+    time_scale_ = scale < 0 ? 0 : scale;
+}
+
 void Engine::step(double dt) {
+    if (!std::isfinite(dt)) {
+        log_.warning("Frame time " + std::to_string(dt) + " taken as 0: it is not a finite number");
+        dt = 0;
+    }
     if (dt < 0) dt = 0;
     ++clock_.frame;
     unscaled_delta_ = dt;

@@ -67,6 +67,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // --- the frame ---
+    // A frame time that is negative or not a finite number counts as 0 (and the latter is logged).
     void step(double dt);
     std::uint64_t frame_count() const { return clock_.frame; }
 
@@ -77,7 +78,8 @@ public:
     double time() const { return clock_.scaled_now; }
     double unscaled_time() const { return clock_.unscaled_now; }
     double time_scale() const { return time_scale_; }
-    void set_time_scale(double scale) { time_scale_ = scale < 0 ? 0 : scale; }
+    // A negative scale counts as 0; one that is not a finite number is refused with a log line.
+    void set_time_scale(double scale);
     const FrameClock& frame_clock() const { return clock_; }
 
     // --- objects ---

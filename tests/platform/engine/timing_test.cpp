@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -47,8 +50,12 @@ public:
         cancel_invoke("Again");
         invoke("Again", 1.0);
     }
+    void Echo() {
+        journal->push_back("Echo " + std::to_string(engine().frame_count()));
+        invoke("Echo", 0);
+    }
 };
-FURROW_HANDLER_TABLE(Clockwork, FURROW_HANDLER(Boarding), FURROW_HANDLER(Again))
+FURROW_HANDLER_TABLE(Clockwork, FURROW_HANDLER(Boarding), FURROW_HANDLER(Again), FURROW_HANDLER(Echo))
 
 struct Rig {
     Journal journal;  // outlives the engine, which records into it while tearing down
@@ -194,6 +201,34 @@ TEST(DelayedCalls, EqualDueTimesKeepScheduleOrderAndSelfCancelIsSafe) {
     EXPECT_TRUE(rig.clock->is_invoking("Again"));
 }
 
+TEST(DelayedCalls, AZeroSecondCallReschedulingItselfRunsOnceAFrame) {
+    Rig rig;
+    rig.clock->invoke("Echo", 0);
+    rig.frames(3);
+    EXPECT_THAT(rig.journal, ElementsAre("Echo 2", "Echo 3", "Echo 4"));
+}
+
+TEST(DelayedCalls, TakeAnyCallbackAndCancelByNameWhateverTheBinding) {
+    Rig rig;
+    CaptureSink log;
+    ScopedSink scoped(rig.engine.log(), log);
+    Object& other = rig.engine.create_object("Other");
+    auto& stranger = other.add_component<Clockwork>();
+    stranger.journal = &rig.journal;
+    rig.clock->invoke(Callback::to<&Clockwork::Boarding>(*rig.clock), 0.5);
+    rig.clock->invoke(Callback::to<&Clockwork::Boarding>(stranger), 0.5);
+    rig.clock->invoke(Callback::owned_by(*rig.clock, "Clock's note", [&] { rig.journal.push_back("note"); }), 0.5);
+    EXPECT_TRUE(rig.clock->is_invoking("Boarding"));
+    rig.clock->cancel_invoke("Boarding");
+    EXPECT_FALSE(rig.clock->is_invoking("Boarding")) << "both Boarding calls, on either target";
+    rig.clock->invoke(Callback::to<&Clockwork::Boarding>(stranger), 0.5);
+    rig.engine.destroy(other);
+    rig.frames(30);
+    EXPECT_THAT(rig.journal, ElementsAre("note"));
+    EXPECT_TRUE(log.contains("Clockwork.Boarding: dropped, its target is gone"));
+    EXPECT_EQ(rig.engine.delayed_calls().queued(), 0u);
+}
+
 TEST(DelayedCalls, UnknownHandlerIsLoggedNotScheduled) {
     Rig rig;
     CaptureSink log;
@@ -299,6 +334,88 @@ TEST(RoutineRules, AMemberCoroutineEndsWithItsComponentWhoeverStartedIt) {
     EXPECT_EQ(journal.size(), 6u);
     EXPECT_EQ(e.routines().running_count(), 0u);
 }
+
+// Time that is not a number, and zero-second calls beside calls due now.
+
+struct Clock : Component {
+    FURROW_COMPONENT(Clock)
+    Journal* journal = nullptr;
+    int physics_steps = 0;
+    void on_physics_step() override { ++physics_steps; }
+    Routine waiting(double seconds) {
+        co_await wait_seconds(seconds);
+        journal->push_back("waited " + std::to_string(engine().frame_count()));
+    }
+    void Due() { journal->push_back("Due " + std::to_string(engine().frame_count())); }
+};
+FURROW_HANDLER_TABLE(Clock, FURROW_HANDLER(Due))
+
+TEST(TimeRules, NotANumberNeverStopsTime) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const bool bad_scale : {true, false}) {
+        Journal journal;
+        Engine e;
+        CaptureSink log;
+        ScopedSink scoped(e.log(), log);
+        auto& clock = e.create_object("Clock").add_component<Clock>();
+        clock.journal = &journal;
+        e.step(kFrame);  // frame 1
+        if (bad_scale) {
+            e.set_time_scale(nan);
+            EXPECT_EQ(e.time_scale(), 1.0) << "refused";
+        } else {
+            e.step(nan);  // frame 2: no time passes
+        }
+        clock.start_routine("waiting", clock.waiting(1.0));
+        clock.invoke("Due", 1.0);
+        for (int i = 0; i < 60; ++i)
+            e.step(kFrame);
+        const std::string frame = std::to_string(e.frame_count());
+        EXPECT_THAT(journal, ElementsAre("waited " + frame, "Due " + frame)) << (bad_scale ? "scale" : "frame time");
+        EXPECT_TRUE(std::isfinite(e.time()));
+        EXPECT_GE(clock.physics_steps, 50);
+        EXPECT_FALSE(log.entries().empty()) << "the bad value is reported";
+    }
+}
+
+// A call due through the time slack alone must not wait behind a zero-second call scheduled in
+// the same frame, whose own turn is the next frame.
+struct Nudger : Component {
+    FURROW_COMPONENT(Nudger)
+    Journal* journal = nullptr;
+    std::uint64_t nudge_at = 0;
+    void on_update() override {
+        if (engine().frame_count() == nudge_at) invoke("Nudge", 0);
+    }
+    void Nudge() { journal->push_back("Nudge " + std::to_string(engine().frame_count())); }
+    void Due() { journal->push_back("Due " + std::to_string(engine().frame_count())); }
+};
+FURROW_HANDLER_TABLE(Nudger, FURROW_HANDLER(Nudge), FURROW_HANDLER(Due))
+
+class DelayedCallBesideAZeroSecondOne : public ::testing::TestWithParam<double> {};
+
+TEST_P(DelayedCallBesideAZeroSecondOne, RunsInTheFrameItIsDue) {
+    const double delay = GetParam();
+    Journal journal;
+    Engine e;
+    auto& n = e.create_object("Nudger").add_component<Nudger>();
+    n.journal = &journal;
+    e.step(kFrame);  // frame 1
+    n.invoke("Due", delay);
+    const auto due_frame = 1 + static_cast<std::uint64_t>(std::llround(delay * 60));
+    n.nudge_at = due_frame;
+    for (std::uint64_t i = 0; i < due_frame; ++i)
+        e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("Due " + std::to_string(due_frame), "Nudge " + std::to_string(due_frame + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(GameDelays, DelayedCallBesideAZeroSecondOne, ::testing::Values(4.4, 0.5, 2.2, 7.0, 25.0, 32.7),
+                         [](const auto& info) {
+                             std::string name = std::to_string(info.param);
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return "After" + name.substr(0, name.find_last_not_of('0') + 1);
+                         });
 
 }  // namespace
 }  // namespace furrow::engine::testing
