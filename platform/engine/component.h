@@ -4,17 +4,20 @@
 // Callbacks, in the order an object's life meets them:
 //   on_create        once, when the object is first active in the hierarchy
 //   on_enable        each time the component becomes active-and-enabled
-//   on_first_frame   once, before its first per-frame update, in the frame it is first enabled
+//   on_first_frame   once, before its first per-frame update (engine.h says in which frame)
 //   on_update, on_physics_step (fixed 0.02 s of scaled time), on_late_update
 //   on_contact_enter / on_contact_leave   trigger overlaps of its object; a disabled component
 //                    still hears them, an inactive object has none
 //   on_disable       each time it stops being active-and-enabled
-//   on_destroy       when its object is destroyed (only if it was ever created)
+//   on_destroy       when it or its object is destroyed (only if it was ever created)
 //   on_quit, on_background, on_foreground   application events
 //
+// The lifecycle is an explicit state (Lifecycle below) that only the engine's transitions change;
+// engine.h has the diagram and the rules for edits made from callbacks.
+//
 // Only components that override on_update, on_physics_step or on_late_update are in those
-// per-frame lists. A class may declare `static constexpr int execution_order`; callbacks of one
-// phase run by (execution order, creation order).
+// per-frame lists, and only while running. A class may declare `static constexpr int
+// execution_order`; callbacks of one phase run by (execution order, creation order).
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +39,19 @@ using Callback = BasicCallback<>;
 
 enum Hook : std::uint8_t { kHookUpdate = 1, kHookPhysics = 2, kHookLate = 4 };
 inline constexpr int kHookCount = 3;
+
+// Where a component is in its life. Each change is one transition in the engine:
+//   attached  -create->  created  -enable->  starting  -first frame->  running
+//   starting  -disable-> created;  running -disable-> idle;  idle -enable-> running
+//   any state -destroy-> destroyed
+enum class Lifecycle : std::uint8_t {
+    attached,   // on its object, not created yet (the object has not been active since)
+    created,    // created; not active-and-enabled; its first frame is still ahead
+    starting,   // active and enabled, waiting for its first frame
+    running,    // active and enabled, first frame done: in the per-frame lists it has callbacks for
+    idle,       // first frame done, not active-and-enabled now
+    destroyed,  // on_destroy ran (or it never was created); its memory goes at the next sweep
+};
 
 class Component {
 public:
@@ -68,7 +84,10 @@ public:
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
     // Enabled, created and on an object active in the hierarchy.
-    bool is_active_and_enabled() const { return live_; }
+    bool is_active_and_enabled() const { return state_ == Lifecycle::starting || state_ == Lifecycle::running; }
+    Lifecycle lifecycle() const { return state_; }
+    // Marked by Engine::destroy(Component&); it goes at the end of the frame.
+    bool destroy_pending() const { return destroy_pending_; }
 
     // Runs a public handler by name, as a scene binding would. Returns false (and logs) when the
     // class has no such handler; a handler without an argument ignores `argument`. Callers that
@@ -105,11 +124,10 @@ private:
     std::uint64_t sequence_ = 0;
     int order_ = 0;
     std::uint8_t hooks_ = 0;
+    Lifecycle state_ = Lifecycle::attached;
     bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool live_ = false;
     bool start_queued_ = false;
+    bool destroy_pending_ = false;
     std::uint32_t hook_slot_[kHookCount] = {0, 0, 0};
     std::uint32_t routine_count_ = 0;
     // Routines that run on this component but belong to another (or to none).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "tests/platform/engine/recorder.h"
@@ -130,6 +131,33 @@ TEST(Routines, EndWithTheirObjectButNotWithTheComponent) {
     rig.engine.destroy(*rig.object);
     rig.frames(2);
     EXPECT_EQ(rig.engine.routines().running_count(), 0u);
+}
+
+// Starts a routine from its first update.
+struct Starter : Component {
+    FURROW_COMPONENT(Starter)
+    Journal* journal = nullptr;
+    void on_update() override {
+        if (!std::exchange(started, true)) start_routine("ticking", ticking());
+    }
+    Routine ticking() {
+        for (;;) {
+            journal->push_back("tick " + std::to_string(engine().frame_count()));
+            co_await next_frame();
+        }
+    }
+    bool started = false;
+};
+FURROW_NO_HANDLERS(Starter)
+
+TEST(Routines, OneStartedFromAnUpdateStepsOnceInItsFirstFrame) {
+    Journal journal;
+    Engine e;
+    e.create_object("Starter").add_component<Starter>().journal = &journal;
+    e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("tick 1")) << "the routines phase comes after the updates";
+    e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("tick 1", "tick 2"));
 }
 
 TEST(Routines, ShutdownFromInsideARoutineEndsIt) {
