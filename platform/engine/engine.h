@@ -90,6 +90,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/service_queue.h"
 #include "platform/engine/signal.h"
+#include "platform/engine/single_instance.h"
 
 namespace furrow::engine {
 
