@@ -20,9 +20,10 @@
 // callback of the transition runs, so a callback sees where it is. A component is in a per-frame
 // list exactly while it is running and has that callback.
 //
-// Consistency. Whenever no callback is running: on an object active in the hierarchy every
-// enabled component is starting or running and every disabled one is created or idle; on an
-// inactive object none is starting or running. An edit made from a callback never leaves less.
+// Consistency. When a walk is over (no callback of it still running): on an object active in
+// the hierarchy every enabled component is starting or running and every disabled one is
+// created or idle; on an inactive object none is starting or running. Edits made from callbacks
+// during the walk are part of what it ends with.
 //
 // Edits from callbacks apply at once, in call order: set_active, set_enabled, set_parent,
 // add_component, create_object, start_routine. A walk of the tree that such an edit interrupted
@@ -66,10 +67,22 @@
 // being destroyed; moving an object that is being destroyed, or into a tree that is; moving an
 // object under itself or its descendant; keeping alive an object that is being destroyed.
 //
-// Which callback may call what: every callback and every builder may call everything above;
-// what it starts is applied or deferred as stated. Only `shutdown()` ends the engine at once:
-// after it, a callback must not touch its own component again (memory is freed once the
-// outermost walk or frame returns, never under a running callback).
+// What may be called from where. Everything above may be called from every callback, builder,
+// routine, delayed call and service answer; it is applied at once or deferred as stated. What
+// differs:
+//   builder           what it makes waits for it to return (see "while a scene is built")
+//   on_create         its component is created but not enabled yet; it is enabled after, if it
+//                     should be live by then
+//   on_enable         switching its own object or component off ends the enabling there
+//   on_disable        switching its own object on again brings the object back up
+//   on_first_frame    components it enables get their first frame in this same phase
+//   on_destroy        its object is dying: switching it on, moving it and keeping it alive are
+//                     refused; components added to it are never created; objects made under it
+//                     stand alone, marked for destruction
+//   on_quit           the teardown that follows destroys what it makes
+// shutdown() destroys everything at once, wherever it is called from: the caller must not touch
+// its own component afterwards. Memory of destroyed objects is freed only once the outermost
+// walk or frame returns, never under a running callback.
 
 #include <cstdint>
 #include <memory>
