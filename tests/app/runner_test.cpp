@@ -3,11 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
 #include "app/game_host.h"
 #include "app/runner/runner.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs_lock.h"
 #include "platform/prefs/prefs_store.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace furrow::app::testing {
 namespace {
@@ -147,6 +156,26 @@ TEST_F(RunTest, FailuresReportFileLineExpectedAndGot) {
          "LoadNext"},
         {"call missing argument", "wait 0.1\ncall Probe.Add", 2, "expected an INT for Probe.Add, got none"},
         {"call extra argument", "wait 0.1\ncall Probe.Ping 3", 2, "expected no argument for Probe.Ping, got 3"},
+        {"hold not interactable", "wait 0.1\nhold LockedButton 1", 2,
+         "expected button 'LockedButton' interactable, got not interactable"},
+        {"log count", "wait 0.1\ncall Probe.Ping\nexpect-log-count Ping 2", 3,
+         "expected 2 log lines containing \"Ping\", got 1"},
+        {"log after a mark", "wait 0.1\nmark\nexpect-log StartValue", 3,
+         "expected a log line containing \"StartValue\" since the mark on line 2, got none in 0 lines"},
+        {"no-log after a mark", "wait 0.1\nmark\ncall Probe.Ping\nexpect-no-log Ping", 4,
+         "expected no log line containing \"Ping\" since the mark on line 2, got \"[info] Ping 1\""},
+        {"log count after a mark", "wait 0.1\ncall Probe.Ping\nmark\nexpect-log-count Ping 1", 4,
+         "expected 1 log line containing \"Ping\" since the mark on line 3, got 0"},
+        // A script's bytes come back escaped, never raw.
+        {"escape bytes in a name", "wait 0.1\npress \"\x1b[2J\x1b]0;owned\x07\"", 2,
+         "expected an object named '\\x1b[2J\\x1b]0;owned\\x07', got none"},
+        {"escape bytes in a class", "wait 0.1\ncall \"\x1b[H.Ping\"", 2,
+         "expected a component of class '\\x1b[H', got none"},
+        {"escape bytes in a scene", "wait 0.1\nexpect-scene \"\x1b[2J\"", 2,
+         "expected scene '\\x1b[2J', got build index 0 'Yard'"},
+        {"escape bytes in a key", "expect-pref \"\x1b[2J\" 1", 1, "expected \"\\x1b[2J\" = 1, got no such key"},
+        {"escape bytes in a value", "set-pref UserCountry \"P\x1bK\"\nexpect-pref UserCountry \"PK\"", 2,
+         "expected UserCountry = \"PK\", got \"P\\x1bK\""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +183,40 @@ TEST_F(RunTest, FailuresReportFileLineExpectedAndGot) {
         EXPECT_EQ(r.code, kExitFailed);
         EXPECT_EQ(r.err, where(c.line) + c.message + "\n");
     }
+}
+
+TEST_F(RunTest, MarkStartsTheWindowTheLogExpectationsLookAt) {
+    const CliResult r = run(R"(wait 0.1
+call Probe.Ping
+call Probe.Ping
+expect-log-count "] Ping" 2
+expect-log-count "Ping 3" 0
+expect-log StartValue
+mark
+expect-no-log Ping
+expect-no-log StartValue
+call Probe.Ping
+expect-log-count "] Ping" 1
+expect-log "Ping 3"
+mark
+expect-log-count Ping 0
+)");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, kExitOk);
+}
+
+TEST_F(RunTest, PressIsATapAndHoldKeepsTheButtonDownWhileTimeRuns) {
+    const CliResult r = run(R"(wait 0.1
+press Lever
+hold Lever 0.5
+call Probe.ReportFrame
+)");
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(lines_with(r.out, "] lever"),
+              (std::vector<std::string>{"[info] lever down at frame 6", "[info] lever up at frame 6",
+                                        "[info] lever pulled at frame 6", "[info] lever down at frame 6",
+                                        "[info] lever up at frame 36", "[info] lever pulled at frame 36"}));
+    EXPECT_EQ(lines_with(r.out, "] frame "), std::vector<std::string>{"[info] frame 36"}) << "hold runs its time";
 }
 
 TEST_F(RunTest, FailedExpectationStopsTheScriptButStillSaves) {
@@ -218,6 +281,80 @@ TEST_F(RunTest, MissingScriptIsOneLineAndExitTwo) {
     EXPECT_FALSE(fs::exists(data()));
 }
 
+TEST_F(RunTest, ScriptNamesAndLogLinesAreShownEscaped) {
+    const std::string odd = (data().parent_path() / "odd").string();
+    const CliResult missing = run_cli({"run", odd + "\x1b[2J.script", "--data", data().string()});
+    EXPECT_EQ(missing.err, "furrow run: cannot read " + odd + "\\x1b[2J.script: No such file or directory\n");
+
+    write_file(odd + "\x1b]0;t\x07.script", "wait 0.1\nexpect-log nothing-like-it");
+    const CliResult failed = run_cli({"run", odd + "\x1b]0;t\x07.script", "--data", data().string()});
+    EXPECT_EQ(failed.code, kExitFailed);
+    EXPECT_THAT(failed.err, ::testing::StartsWith(odd + "\\x1b]0;t\\x07.script:2: "));
+}
+
+// Refused before the first frame, with nothing of the script run: a directory that cannot keep
+// the progress, or one another run is using. Each case is one even root cannot write past.
+TEST_F(RunTest, ADataDirectoryThatCannotKeepProgressIsRefusedBeforePlay) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> data_dir;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a file where the directory should be",
+         [&] {
+             write_file(data(), "x");
+             return data();
+         },
+         "is a regular file, not a directory; nothing was played"},
+        {"a parent that is a file",
+         [&] {
+             write_file(data(), "x");
+             return data() / "furrow";
+         },
+         "is a regular file, not a directory; nothing was played"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        const fs::path dir = c.data_dir();
+        write_file(script(), "set-pref CoinStatus 5\nwait 0.1\n");
+        const CliResult r = run_cli({"run", script().string(), "--data", dir.string()});
+        EXPECT_EQ(r.code, kExitFailed);
+        EXPECT_THAT(r.err,
+                    ::testing::StartsWith("furrow run: the data directory " + dir.string() + " cannot be used: "));
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_EQ(r.out, "") << "not a frame ran";
+    }
+
+    // No room for a save, as a full disk: a file-size limit fails the writes even for root.
+    fs::remove_all(data());
+    const test_support::ChildResult full = test_support::run_child([&](int out) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16 << 10, 16 << 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const CliResult r = run_cli({"run", script().string(), "--data", data().string()});
+        test_support::put(out, r.err);
+        return r.code;
+    });
+    EXPECT_EQ(full.code, kExitFailed) << full.describe();
+    EXPECT_THAT(full.output, ::testing::StartsWith("furrow run: progress could not be saved in " + data().string()));
+    EXPECT_THAT(full.output, HasSubstr("File too large; nothing was played"));
+}
+
+TEST_F(RunTest, ASecondRunOnTheSameDataIsRefusedNamingTheFirst) {
+    const engine::PrefsLockResult first = engine::PrefsLock::acquire(data());
+    ASSERT_TRUE(first.lock);
+    const CliResult r = run("set-pref CoinStatus 5\nwait 0.1\n");
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(r.err, "furrow run: the saved progress in " + data().string() + " is in use by process " +
+                         std::to_string(::getpid()) +
+                         "; quit that game first, or pass --data DIR to play on another store\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(data() / "prefs.txt"));
+}
+
 TEST_F(RunTest, GotoWalksTheFarmerUntilItTouchesTheTarget) {
     const CliResult r = run(R"(wait 0.1
 goto Well 10
@@ -275,7 +412,7 @@ protected:
         ASSERT_TRUE(parsed.script) << parsed.error;
         for (const runner::Command& c : parsed.script->commands) {
             const auto outcome = runner_->execute(c);
-            ASSERT_EQ(outcome.status, runner::ScriptRunner::Status::next) << outcome.message;
+            ASSERT_EQ(outcome.status, runner::Status::next) << outcome.message;
         }
     }
 
@@ -303,6 +440,18 @@ TEST_F(HostTest, BackgroundSavesTheStoreAndBothNotificationsReachComponents) {
     EXPECT_FALSE(log_.contains("Probe came back"));
     execute("foreground");
     EXPECT_TRUE(log_.contains("Probe came back"));
+}
+
+TEST_F(HostTest, ACommandEnteredAsActingBetweenFramesCannotRunOne) {
+    const runner::CommandSpec wrong{"sneak",
+                                    {},
+                                    "runs a frame it says it does not",
+                                    runner::kBetweenFrames,
+                                    [](runner::ScriptRunner& run, const runner::Command&) { return run.advance(1); }};
+    runner::Command command;
+    command.spec = &wrong;
+    EXPECT_THROW(runner_->execute(command), std::logic_error);
+    EXPECT_EQ(runner_->frames(), 0u);
 }
 
 TEST_F(HostTest, MoveHoldsTheInputForItsTimeThenReleasesIt) {
