@@ -50,7 +50,8 @@ enum class Lifecycle : std::uint8_t {
     starting,   // active and enabled, waiting for its first frame
     running,    // active and enabled, first frame done: in the per-frame lists it has callbacks for
     idle,       // first frame done, not active-and-enabled now
-    destroyed,  // on_destroy ran (or it never was created); its memory goes at the next sweep
+    destroyed,  // on_destroy ran (or it never was created); freed with its object, or at once when
+                // it was destroyed alone
 };
 
 class Component {
