@@ -11,6 +11,13 @@ std::string_view platform_name(Platform p) {
     return "android";
 }
 
+std::optional<Platform> parse_platform(std::string_view name) {
+    if (name == "phone" || name == "android") return Platform::android;
+    if (name == "ios") return Platform::ios;
+    if (name == "desktop") return Platform::desktop;
+    return std::nullopt;
+}
+
 void Device::open_url(std::string_view url) {
     opened_.emplace_back(url);
     if (opener) opener(opened_.back());

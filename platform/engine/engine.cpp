@@ -23,6 +23,9 @@ Engine::~Engine() {
     // (disable and destroy callbacks) while the systems they may use are alive.
     tear_down(true);
     routines_.stop_all();
+    frame_start_systems_.clear();
+    physics_systems_.clear();
+    frame_end_systems_.clear();
     systems_.clear();
 }
 
@@ -31,7 +34,7 @@ Engine::~Engine() {
 void Engine::step(double dt) {
     Busy busy(*this);
     advance_clock(dt);
-    for (auto& [key, system] : systems_)
+    for (EngineSystem* system : frame_start_systems_)
         system->frame_start();
 
     scene_load_phase();
@@ -43,7 +46,7 @@ void Engine::step(double dt) {
     delayed_.fire_due();
     walk(2, [](Component& c) { c.on_late_update(); });
 
-    for (auto& [key, system] : systems_)
+    for (EngineSystem* system : frame_end_systems_)
         system->frame_end();
     destruction_phase();
 }
@@ -81,7 +84,7 @@ void Engine::physics_phase() {
         }
         in_physics_ = true;
         walk(1, [](Component& c) { c.on_physics_step(); });
-        for (auto& [key, system] : systems_)
+        for (EngineSystem* system : physics_systems_)
             system->physics_step(kFixedDeltaTime);
         in_physics_ = false;
     }
@@ -89,9 +92,10 @@ void Engine::physics_phase() {
 }
 
 void Engine::services_phase() {
-    // By index: a delivery may make or drop a queue.
-    for (std::size_t i = 0; i < service_queues_.size(); ++i)
-        service_queues_[i]->deliver();
+    // By index: a delivery may make or drop a queue. An idle frame reads one count.
+    if (service_entries_ > 0)
+        for (std::size_t i = 0; i < service_queues_.size(); ++i)
+            if (service_queues_[i]->pending() > 0) service_queues_[i]->deliver();
 }
 
 void Engine::unregister_service_queue(ServiceQueue& queue) { std::erase(service_queues_, &queue); }
