@@ -63,6 +63,8 @@ public:
     const HandlerTable& handlers() const { return *handlers_; }
 
     bool enabled() const { return enabled_; }
+    // Marked by Engine::destroy; it goes at the end of the frame.
+    bool destroy_pending() const { return destroy_pending_; }
     void set_enabled(bool enabled);
     // Enabled, created and on an object active in the hierarchy.
     bool is_active_and_enabled() const { return live_; }
@@ -106,6 +108,7 @@ private:
     bool started_ = false;
     bool live_ = false;
     bool start_queued_ = false;
+    bool destroy_pending_ = false;
     std::uint32_t hook_slot_[kHookCount] = {0, 0, 0};
     std::uint32_t routine_count_ = 0;
     // Scheduler slot of the routine started last, so that ending a component with one routine

@@ -71,13 +71,19 @@ void Engine::step(double dt) {
     for (auto& [key, system] : systems_)
         system->frame_end();
 
-    // 8. destruction
+    // 8. destruction: objects first, so a component whose object went with it is skipped
     if (!destroy_queue_.empty()) {
         auto queue = std::move(destroy_queue_);
         destroy_queue_.clear();
         for (Handle h : queue)
             if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) destroy_now(*o);
         sweep_dead_objects();
+    }
+    if (!component_destroy_queue_.empty()) {
+        auto queue = std::move(component_destroy_queue_);
+        component_destroy_queue_.clear();
+        for (Handle h : queue)
+            if (auto* c = static_cast<Component*>(HandleTable::resolve(h))) destroy_now(*c);
     }
 }
 
@@ -296,6 +302,29 @@ void Engine::destroy(Object& object) {
     destroy_queue_.push_back(object.handle_);
 }
 
+void Engine::destroy(Component& component) {
+    if (component.destroy_pending_ || component.object_->dead_) return;
+    component.destroy_pending_ = true;
+    component_destroy_queue_.push_back(component.handle_);
+}
+
+void Engine::destroy_now(Component& c) {
+    if (c.live_) disable(c);
+    end_component(c);
+    std::erase_if(c.object_->components_, [&](const std::unique_ptr<Component>& owned) { return owned.get() == &c; });
+}
+
+void Engine::end_component(Component& c) {
+    routines_.stop_owned_by(c);
+    if (c.created_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+    // Out of the per-frame lists even if its destroy callback enabled it again.
+    if (c.live_) {
+        c.live_ = false;
+        if (c.started_) remove_hooks(c);
+    }
+    if (c.handle_) HandleTable::release(std::exchange(c.handle_, Handle{}));
+}
+
 void Engine::keep_alive(Object& object) { object.root().keep_alive_ = true; }
 
 std::vector<Object*> Engine::find_objects(std::string_view name) const {
@@ -336,16 +365,8 @@ void Engine::destroy_now(Object& object) {
         const auto children = o.children_;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             self(**it, self);
-        for (std::size_t i = o.components_.size(); i-- > 0;) {
-            Component& c = *o.components_[i];
-            routines_.stop_owned_by(c);
-            if (c.created_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
-            if (c.live_) {
-                c.live_ = false;
-                if (c.started_) remove_hooks(c);
-            }
-            if (c.handle_) HandleTable::release(std::exchange(c.handle_, Handle{}));
-        }
+        for (std::size_t i = o.components_.size(); i-- > 0;)
+            end_component(*o.components_[i]);
         if (o.handle_) HandleTable::release(std::exchange(o.handle_, Handle{}));
     };
     destroy_tree(object, destroy_tree);

@@ -84,6 +84,9 @@ public:
     Object& create_object(std::string name, Object* parent = nullptr, bool active = true);
     // Marks the object and its children; they are destroyed at the end of the frame.
     void destroy(Object& object);
+    // Marks one component; at the end of the frame it is disabled, destroyed and taken off its
+    // object, which keeps its other components. Until then it is still found on its object.
+    void destroy(Component& component);
     // The object's root survives scene loads until the application ends.
     void keep_alive(Object& object);
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
@@ -178,6 +181,9 @@ private:
     void physics_phase();
     void apply_scene_load(int index);
     void destroy_now(Object& object);
+    void destroy_now(Component& component);
+    // A component's last steps: routines end, its destroy callback, its handle released.
+    void end_component(Component& component);
     void sweep_dead_objects();
     void tear_down(bool everything);
     void note_moved(Object& object);
@@ -198,6 +204,7 @@ private:
     HookList hooks_[kHookCount];
     std::vector<Handle> start_queue_;
     std::vector<Handle> destroy_queue_;
+    std::vector<Handle> component_destroy_queue_;
     std::vector<Handle> moved_;
     bool track_moves_ = false;
     bool building_ = false;

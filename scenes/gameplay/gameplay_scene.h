@@ -10,6 +10,8 @@ namespace furrow::scenes {
 
 inline constexpr int kGameplayBuildIndex = 2;
 inline constexpr std::string_view kGameplaySceneName = "Gameplay";
+// Level roots the scene holds: the menu has one career button for each.
+inline constexpr int kCareerLevelCount = 7;
 
 void build_gameplay_scene(engine::Engine& engine);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
@@ -70,5 +71,11 @@ engine::Text& label(Engine& engine, std::string name, Object* parent, std::strin
 engine::Button& button(Engine& engine, std::string name, Object* parent, std::string caption, char hotkey, Vec2 at,
                        bool active = true);
 engine::Panel& panel(Engine& engine, std::string name, Object* parent, std::string title);
+
+// The wiring form of a list of placed things.
+template <class T>
+std::vector<engine::Ref<T>> refs(const std::vector<T*>& placed) {
+    return {placed.begin(), placed.end()};
+}
 
 }  // namespace furrow::scenes
