@@ -65,9 +65,9 @@ protected:
     // Scenes by build index, each built by its builder; index 0 is loaded by Start().
     void Scenes(std::vector<std::pair<std::string, Builder>> scenes) {
         engine::BuildList list;
-        for (auto& [name, build] : scenes) {
-            const std::string scene = name;
-            list.add(name, [this, scene, build](engine::Engine& e) {
+        for (auto& entry : scenes) {
+            const std::string scene = entry.first;
+            list.add(scene, [this, scene, build = std::move(entry.second)](engine::Engine& e) {
                 ++builds[scene];
                 if (build) build(e);
             });
