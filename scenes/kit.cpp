@@ -33,16 +33,17 @@ Object& area(Engine& engine, std::string name, std::string tag, Object* parent, 
     return o;
 }
 
-int marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag, Vec3 first, Rows rows,
-                int per_row, float step, const Look& look, int first_number) {
+std::vector<Object*> marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag,
+                                 Vec3 first, Rows rows, int per_row, float step, const Look& look, int first_number) {
+    std::vector<Object*> markers;
     int n = first_number;
     for (int row = 0; row < rows.count; ++row)
         for (int i = 0; i < per_row; ++i) {
             const Vec3 at = first + Vec3{row * rows.spacing, 0, i * step};
-            zone(engine, std::string(prefix) + std::to_string(n++), std::string(tag), &parent, at, {1.2f, 1, 1.2f},
-                 look);
+            markers.push_back(&zone(engine, std::string(prefix) + std::to_string(n++), std::string(tag), &parent, at,
+                                    {1.2f, 1, 1.2f}, look));
         }
-    return n - first_number;
+    return markers;
 }
 
 engine::TimelinePlayer& cutscene(Engine& engine, std::string name, Object* parent, Vec3 at, std::string title,

@@ -49,14 +49,15 @@ Object& zone(Engine& engine, std::string name, std::string tag, Object* parent, 
 Object& area(Engine& engine, std::string name, std::string tag, Object* parent, Vec3 at, Vec3 size);
 
 // Rows of tagged markers running north from `first`: rows.count rows `rows.spacing` apart
-// eastwards, each of `per_row` markers `step` apart. Names are prefix + running number. Returns how
-// many.
+// eastwards, each of `per_row` markers `step` apart. Names are prefix + running number. Returns the
+// markers, row by row.
 struct Rows {
     int count = 1;
     float spacing = 3;
 };
-int marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag, Vec3 first, Rows rows,
-                int per_row, float step, const Look& look, int first_number = 0);
+std::vector<Object*> marker_rows(Engine& engine, Object& parent, std::string_view prefix, std::string_view tag,
+                                 Vec3 first, Rows rows, int per_row, float step, const Look& look,
+                                 int first_number = 0);
 
 // A cutscene: its timeline plays from the start whenever the object is switched on.
 struct Narration {

@@ -1,7 +1,6 @@
 #include "app/autoplay/autoplayer.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 
 namespace furrow::app::autoplay {
 
@@ -23,17 +23,6 @@ using engine::Object;
 using engine::Vec3;
 
 namespace {
-
-// Tags and names the gameplay scene gives its markers, zones and HUD.
-constexpr std::array<std::string_view, 3> kCountedTags{"PloughProgressTrig", "WheatSead", "Harvest"};
-constexpr std::array<std::string_view, 5> kBoardingTags{"PickTractor", "TractorPickTrig", "Tubewell", "PicktractorL4",
-                                                        "PicktractorL6"};
-constexpr std::array<std::string_view, 2> kTaskTags{"BuyHarvester", "Wheatcollection"};
-constexpr std::array<std::string_view, 5> kDirectionNames{"L1Directon", "L2Directon", "L3Direction", "L4Directon",
-                                                          "L6Directon"};
-
-// The implement's class: the volume that carries it is the one that counts markers.
-constexpr std::string_view kCounterClass = "ProgressImage";
 
 // Driving a pass: how far ahead on the line the bot aims, and the speed that keeps the
 // implement on its row.
@@ -43,11 +32,6 @@ constexpr float kPassSpeedKmh = 30.0f;
 constexpr float kProgressMetres = 1.0f;
 // Steering keys of field passes, apart from the objects' sequence numbers.
 constexpr std::uint64_t kPassKey = std::uint64_t{1} << 62;
-
-template <std::size_t N>
-bool one_of(const std::string& value, const std::array<std::string_view, N>& set) {
-    return std::find(set.begin(), set.end(), value) != set.end();
-}
 
 std::string fixed(double value, int decimals) {
     std::ostringstream out;
@@ -60,23 +44,20 @@ float flat_distance(Vec3 a, Vec3 b) { return Vec3{a.x - b.x, 0, a.z - b.z}.flat_
 
 float along(Vec3 v, Vec3 direction) { return v.x * direction.x + v.z * direction.z; }
 
-// The active volume under the vehicle that counts markers: the implement (plough, seeder) or
-// the vehicle itself (the harvester).
-engine::TriggerVolume* counting_volume(const Object& body) {
-    for (auto* volume : body.get_components_in_children<engine::TriggerVolume>()) {
-        if (!volume->is_active_and_enabled()) continue;
-        for (const auto& c : volume->object().components())
-            if (c->type_name() == kCounterClass) return volume;
-    }
-    return nullptr;
-}
-
 int parse_int(std::string_view text) {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && ptr != text.data() ? value : 0;
+}
+
+template <class T>
+std::vector<engine::Ref<T>> live(const std::vector<engine::Ref<T>>& refs) {
+    std::vector<engine::Ref<T>> out;
+    for (const auto& r : refs)
+        if (r) out.push_back(r);
+    return out;
 }
 
 }  // namespace
@@ -120,7 +101,12 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
     const double started = now();
     phase_since_ = started;
     while (phase_ != Phase::done) {
-        frame_decisions(out);
+        const Screen screen = read_screen();
+        act(decide(screen, out), screen);
+        // Judged after the move, which may have been the progress.
+        if (phase_ == Phase::playing && now() - last_progress_ > settings_.stuck_seconds)
+            stop("level " + std::to_string(level_.number) + " stuck after " + fixed(now() - level_start_, 1) +
+                 " s: no progress for " + fixed(settings_.stuck_seconds, 0) + " s; " + where());
         if (phase_ == Phase::done) break;
         step();
         if (engine_.quit_requested()) stop("the game quit");
@@ -130,90 +116,31 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
     return result_;
 }
 
-void Autoplayer::stop(std::string why) {
-    if (phase_ == Phase::done) return;
-    result_.stuck = std::move(why);
-    phase_ = Phase::done;
+// --- read ---
+
+Autoplayer::Screen Autoplayer::read_screen() const {
+    Screen s;
+    s.loaded = engine_.scene_loads() != scene_loads_ && !engine_.scene_load_pending();
+    s.scene = engine_.active_scene().index;
+    s.failed = active(failed_panel_);
+    s.completed = active(completed_panel_);
+    s.cutscene = std::any_of(cutscenes_.begin(), cutscenes_.end(), [](const auto& t) { return t && t->playing(); });
+    s.body = engine::player_body(engine_);
+    if (s.body)
+        if (auto* vehicle = s.body->get_component<engine::VehicleController>();
+            vehicle && vehicle->is_active_and_enabled())
+            s.vehicle = vehicle;
+    for (const engine::ObjectRef& m : direction_markers_)
+        if (active(m)) {
+            s.direction_marker = m.get();
+            break;
+        }
+    for (const Marker& m : markers_)
+        if (m.volume && m.volume->is_active_and_enabled()) s.standing.push_back(m.centre);
+    return s;
 }
 
-void Autoplayer::frame_decisions(std::ostream& out) {
-    const bool loaded = engine_.scene_loads() != scene_loads_ && !engine_.scene_load_pending();
-    switch (phase_) {
-        case Phase::waiting_for_level:
-            if (loaded && engine_.active_scene().index == kGameplayScene) {
-                begin_level();
-            } else if (now() - phase_since_ > kLeaveSeconds) {
-                stop("the gameplay scene (build index " + std::to_string(kGameplayScene) + ") did not load");
-            }
-            return;
-        case Phase::playing:
-            if (active(failed_panel_)) {
-                finish_level(out, false);
-                stop("level " + std::to_string(level_.number) + " ran out of time: " + where());
-                return;
-            }
-            if (active(completed_panel_)) {
-                hold_still();
-                level_.completed = true;
-                level_.completed_by_skip = skipped_this_frame_;
-                level_.seconds = now() - level_start_;
-                phase_ = Phase::completed;
-                phase_since_ = now();
-                return;
-            }
-            skipped_this_frame_ = false;
-            play_level();
-            if (now() - last_progress_ > settings_.stuck_seconds)
-                stop("level " + std::to_string(level_.number) + " stuck after " + fixed(now() - level_start_, 1) +
-                     " s: no progress for " + fixed(settings_.stuck_seconds, 0) + " s; " + where());
-            return;
-        case Phase::completed:
-            hold_still();
-            if (active(failed_panel_)) {
-                stop("level " + std::to_string(level_.number) + " showed the failed panel after completing");
-                return;
-            }
-            if (now() - phase_since_ < kPanelSettleSeconds) return;
-            finish_level(out, true);
-            scene_loads_ = engine_.scene_loads();
-            refused_at_leave_ = refused_.count;
-            if (!click({"NextButton", "next"})) {
-                stop("level " + std::to_string(level_.number) +
-                     ": the completed panel's next-level button is not clickable");
-                return;
-            }
-            phase_ = Phase::leaving;
-            phase_since_ = now();
-            return;
-        case Phase::leaving:
-            hold_still();
-            if (refused_.count > refused_at_leave_ || (loaded && engine_.active_scene().index != kGameplayScene)) {
-                // The next-level button of the last story level leads to the menu.
-                if (level_.number >= kStoryLevels) {
-                    result_.career_over = true;
-                    phase_ = Phase::done;
-                } else {
-                    stop("level " + std::to_string(level_.number) + ": the next level did not load");
-                }
-                return;
-            }
-            if (loaded) {
-                const bool budget_spent =
-                    settings_.max_levels && static_cast<int>(result_.levels.size()) >= *settings_.max_levels;
-                if (budget_spent)
-                    phase_ = Phase::done;
-                else
-                    begin_level();
-                return;
-            }
-            if (now() - phase_since_ > kLeaveSeconds)
-                stop("level " + std::to_string(level_.number) + ": the next-level button led nowhere in " +
-                     fixed(kLeaveSeconds, 0) + " s");
-            return;
-        case Phase::done: return;
-    }
-}
-
+// What the scene publishes for the level that has just loaded; what stands still is read once.
 void Autoplayer::begin_level() {
     scene_loads_ = engine_.scene_loads();
     level_ = {};
@@ -227,41 +154,292 @@ void Autoplayer::begin_level() {
     body_ = {};
     steering_.reset();
     markers_.clear();
-    boarding_zones_.clear();
-    task_zones_.clear();
-    direction_markers_.clear();
     cutscenes_.clear();
-    standing_.clear();
-    completed_panel_ = {};
-    failed_panel_ = {};
+    standing_ = 0;
 
-    for (const auto& owned : engine_.objects()) {
-        Object& o = *owned;
-        if (o.destroy_pending()) continue;
-        const std::string& tag = o.tag();
-        // Markers stand still: where they are is read once.
-        if (auto* volume = o.get_component<engine::TriggerVolume>(); volume && one_of(tag, kCountedTags))
-            markers_.push_back({volume, o.to_world(volume->centre), volume->size.x});
-        if (one_of(tag, kBoardingTags)) boarding_zones_.push_back({&o, tag});
-        if (one_of(tag, kTaskTags)) task_zones_.push_back({&o, tag});
-        if (one_of(o.name(), kDirectionNames)) direction_markers_.push_back({&o, o.name()});
-        // A cutscene with its own camera takes the screen: the player watches it.
-        if (auto* timeline = o.get_component<engine::TimelinePlayer>(); timeline && o.get_component<engine::Camera>())
+    const scenes::SceneDescription* scene = scenes::published(engine_);
+    const scenes::SceneDescription nothing;
+    const scenes::SceneDescription& d = scene ? *scene : nothing;
+    completed_panel_ = d.completed_panel;
+    failed_panel_ = d.failed_panel;
+    skip_button_ = d.skip_button;
+    engine_start_button_ = d.engine_start_button;
+    next_level_button_ = d.next_level_button;
+    boarding_zones_ = live(d.boarding_zones);
+    task_zones_ = live(d.task_zones);
+    direction_markers_ = live(d.direction_markers);
+    counters_ = live(d.marker_counters);
+    story_levels_ = d.story_levels;
+    for (const auto& volume : d.counted_markers)
+        if (volume) markers_.push_back({volume, volume->object().to_world(volume->centre), volume->size.x});
+    // A cutscene with its own camera takes the screen: the player watches it.
+    for (engine::TimelinePlayer* timeline : engine_.find_components<engine::TimelinePlayer>(true))
+        if (!timeline->object().destroy_pending() && timeline->get_component<engine::Camera>())
             cutscenes_.emplace_back(timeline);
-        if (o.name() == "CompletedPanel") completed_panel_ = &o;
-        if (o.name() == "FailedPanel") failed_panel_ = &o;
-        if (o.name() == "LevelTxt")
-            if (const auto* label = o.get_component<engine::Text>()) level_.number = parse_int(label->text);
-    }
+
+    if (d.level_label) level_.number = parse_int(d.level_label->text);
     if (level_.number == 0) level_.number = host_.prefs().get_int(prefs_keys::LevelStatus);
-    if (!completed_panel_ || !failed_panel_) {
-        stop("level " + std::to_string(level_.number) + ": the scene has no CompletedPanel or FailedPanel");
+    if (!scene) {
+        stop("the gameplay scene publishes no description to play it by");
         return;
     }
-    if (level_.number > kStoryLevels) {
+    if (!completed_panel_ || !failed_panel_) {
+        stop("level " + std::to_string(level_.number) + ": the scene publishes no completed or failed panel");
+        return;
+    }
+    if (story_levels_ > 0 && level_.number > story_levels_) {
         // The saved progress is past the story: nothing is left to play.
         result_.career_over = true;
         phase_ = Phase::done;
+    }
+}
+
+// --- decide ---
+
+Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
+    switch (phase_) {
+        case Phase::waiting_for_level: return await_level(screen);
+        case Phase::playing: return in_level(screen, out);
+        case Phase::completed: return on_completed_panel(screen, out);
+        case Phase::leaving: return await_next_level(screen);
+        case Phase::done: break;
+    }
+    return Move::still();
+}
+
+Autoplayer::Move Autoplayer::await_level(const Screen& screen) {
+    if (screen.loaded && screen.scene == kGameplayScene)
+        begin_level();
+    else if (now() - phase_since_ > kLeaveSeconds)
+        stop("the gameplay scene (build index " + std::to_string(kGameplayScene) + ") did not load");
+    return Move::still();
+}
+
+Autoplayer::Move Autoplayer::in_level(const Screen& screen, std::ostream& out) {
+    if (screen.failed) {
+        finish_level(out, false);
+        stop("level " + std::to_string(level_.number) + " ran out of time: " + where());
+        return Move::still();
+    }
+    if (screen.completed) {
+        level_.completed = true;
+        level_.completed_by_skip = skipped_this_frame_;
+        level_.seconds = now() - level_start_;
+        phase_ = Phase::completed;
+        phase_since_ = now();
+        return Move::still();
+    }
+    skipped_this_frame_ = false;
+    return play_level(screen);
+}
+
+// The payouts settle on the completed panel; then the next-level button.
+Autoplayer::Move Autoplayer::on_completed_panel(const Screen& screen, std::ostream& out) {
+    if (screen.failed) {
+        stop("level " + std::to_string(level_.number) + " showed the failed panel after completing");
+        return Move::still();
+    }
+    if (now() - phase_since_ < kPanelSettleSeconds) return Move::still();
+    finish_level(out, true);
+    scene_loads_ = engine_.scene_loads();
+    refused_at_leave_ = refused_.count;
+    engine::Button* next = tappable(next_level_button_);
+    if (!next) {
+        stop("level " + std::to_string(level_.number) + ": the completed panel's next-level button is not clickable");
+        return Move::still();
+    }
+    phase_ = Phase::leaving;
+    phase_since_ = now();
+    return Move::tap(*next);
+}
+
+Autoplayer::Move Autoplayer::await_next_level(const Screen& screen) {
+    if (refused_.count > refused_at_leave_ || (screen.loaded && screen.scene != kGameplayScene)) {
+        // The next-level button of the last story level leads away from the gameplay scene.
+        if (story_levels_ > 0 && level_.number >= story_levels_) {
+            result_.career_over = true;
+            phase_ = Phase::done;
+        } else {
+            stop("level " + std::to_string(level_.number) + ": the next level did not load");
+        }
+        return Move::still();
+    }
+    if (screen.loaded) {
+        const bool budget_spent =
+            settings_.max_levels && static_cast<int>(result_.levels.size()) >= *settings_.max_levels;
+        if (budget_spent)
+            phase_ = Phase::done;
+        else
+            begin_level();
+        return Move::still();
+    }
+    if (now() - phase_since_ > kLeaveSeconds)
+        stop("level " + std::to_string(level_.number) + ": the next-level button led nowhere in " +
+             fixed(kLeaveSeconds, 0) + " s");
+    return Move::still();
+}
+
+Autoplayer::Move Autoplayer::play_level(const Screen& screen) {
+    note_progress(screen);
+    // Skipping is the player's choice; a cutscene that hides the skip button is watched anyway.
+    if (settings_.skip_cutscenes)
+        if (engine::Button* skip = tappable(skip_button_)) {
+            skipped_this_frame_ = true;
+            return Move::tap(*skip);
+        }
+    if (!screen.body || screen.cutscene) return Move::still();
+    if (screen.body != body_.get()) {
+        // Boarding swaps the farmer for a vehicle: a new journey.
+        body_ = screen.body;
+        steering_.reset();
+        target_key_ = 0;
+        pass_.reset();
+    }
+    return screen.vehicle ? drive(screen) : walk(screen);
+}
+
+Autoplayer::Move Autoplayer::walk(const Screen& screen) {
+    const Object& body = *screen.body;
+    const Object* marker = screen.direction_marker;
+    Object* zone = nearest(boarding_zones_, marker ? marker->position() : body.position());
+    if (!zone) {
+        target_name_.clear();
+        return Move::still();
+    }
+    target_name_ = zone->name();
+    const Vec3 aim = runner::aim_point(*zone);
+    return Move::steer(aim, zone->sequence(), flat_distance(aim, body.position()));
+}
+
+Autoplayer::Move Autoplayer::drive(const Screen& screen) {
+    const Object& body = *screen.body;
+    if (!screen.vehicle->engine_running()) {
+        target_name_ = "the engine-start button";
+        engine::Button* start = tappable(engine_start_button_);
+        return start ? Move::tap(*start) : Move::still();
+    }
+    if (std::optional<Move> pass = work_field(screen)) return *pass;
+    Object* marker = screen.direction_marker;
+    Object* target = nearest(task_zones_, marker ? marker->position() : body.position());
+    if (!target) target = marker;
+    if (!target) {
+        target_name_.clear();
+        return Move::still();
+    }
+    target_name_ = target->name();
+    const Vec3 aim = runner::aim_point(*target);
+    return Move::steer(aim, target->sequence(), flat_distance(aim, body.position()));
+}
+
+// The field pass by pass while counted markers stand and the vehicle carries what counts them;
+// empty when there is no field work to do.
+std::optional<Autoplayer::Move> Autoplayer::work_field(const Screen& screen) {
+    const Object& body = *screen.body;
+    if (screen.standing.empty()) {
+        pass_.reset();
+        return std::nullopt;
+    }
+    // The implement is looked up again only when it changes (boarding, a hitched implement).
+    const auto carried = [&body](const Object& o) { return &o == &body || o.is_descendant_of(body); };
+    if (!counter_ || !counter_->is_active_and_enabled() || !carried(counter_->object())) {
+        counter_ = {};
+        for (auto* volume : body.get_components_in_children<engine::TriggerVolume>())
+            if (volume->is_active_and_enabled() &&
+                std::any_of(counters_.begin(), counters_.end(), [&](const auto& c) { return c.get() == volume; })) {
+                counter_ = volume;
+                break;
+            }
+    }
+    if (!counter_) {
+        pass_.reset();
+        return std::nullopt;
+    }
+    const FieldGeometry g = field_geometry(body, *screen.vehicle, *counter_);
+    if (pass_ && pass_finished(*pass_, g, screen.standing)) pass_.reset();
+    if (!pass_) {
+        pass_ = next_pass(screen.standing, g.implement, g.at, body.yaw());
+        if (!pass_) return std::nullopt;
+        on_line_ = false;
+        ++pass_serial_;
+        target_name_ =
+            "the field pass at x " + fixed(pass_->x, 1) + (pass_->direction > 0 ? " northward" : " southward");
+    }
+    return follow_pass(g);
+}
+
+Autoplayer::FieldGeometry Autoplayer::field_geometry(const Object& body, const engine::VehicleController& vehicle,
+                                                     const engine::TriggerVolume& counter) const {
+    FieldGeometry g;
+    g.implement.width = counter.size.x;
+    g.implement.turn_radius = vehicle.wheelbase / std::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
+    for (const Marker& m : markers_)
+        if (m.volume && m.volume->is_active_and_enabled()) {
+            g.implement.marker_size = m.size;
+            break;
+        }
+    g.at = body.position();
+    g.counter_at = counter.object().to_world(counter.centre);
+    // How far the counting volume trails the vehicle's origin; the harvester's is under it.
+    const float trail = std::max(0.0f, along(g.at - g.counter_at, body.forward()));
+    g.clear = trail + counter.size.z / 2 + g.implement.marker_size / 2 + 1.0f;
+    return g;
+}
+
+bool Autoplayer::pass_finished(const Pass& p, const FieldGeometry& g, const std::vector<Vec3>& standing) const {
+    const float d = static_cast<float>(p.direction);
+    if (d * (g.at.z - p.z_last()) >= g.clear) return true;
+    // Under way, with nothing left in its lane ahead of the implement: an earlier sweep took it
+    // all. (While still coming round to its start, everything lies behind the implement.)
+    if (!on_line_) return false;
+    const float lane = g.implement.width / 2 + g.implement.marker_size / 2;
+    for (const Vec3& m : standing)
+        if (std::abs(m.x - p.x) < lane && d * (m.z - g.counter_at.z) > -g.implement.marker_size) return false;
+    return true;
+}
+
+Autoplayer::Move Autoplayer::follow_pass(const FieldGeometry& g) {
+    const Pass& p = *pass_;
+    const float d = static_cast<float>(p.direction);
+    const float s = d * (g.at.z - p.z_first());
+    const Vec3 end{p.x, 0, p.z_last() + d * g.clear};
+    if (!on_line_) {
+        // Well short of the pass the line itself brings the vehicle in; nearer, it first backs
+        // off to a point far enough out to run in straight.
+        if (s < -(kLeadIn + 2)) {
+            on_line_ = true;
+        } else {
+            const Vec3 start{p.x, 0, p.z_first() - d * (kLeadIn + 6)};
+            if (flat_distance(start, g.at) < 3)
+                on_line_ = true;
+            else
+                return Move::steer(start, kPassKey + 2 * pass_serial_,
+                                   flat_distance(start, g.at) + flat_distance(start, end));
+        }
+    }
+    const Vec3 carrot{p.x, 0, g.at.z + d * kLookAhead};
+    return Move::steer(carrot, kPassKey + 2 * pass_serial_ + 1, flat_distance(end, g.at), kPassSpeedKmh);
+}
+
+void Autoplayer::note_progress(const Screen& screen) {
+    standing_ = screen.standing.size();
+    // Anything the player would see change: a marker counted, a zone used, a new body or engine
+    // state, a cutscene starting or ending.
+    std::uint64_t s = standing_;
+    const auto count_active = [this](const std::vector<engine::ObjectRef>& list) {
+        return static_cast<std::uint64_t>(
+            std::count_if(list.begin(), list.end(), [this](const auto& o) { return active(o); }));
+    };
+    s = s * 31 + count_active(boarding_zones_);
+    s = s * 31 + count_active(task_zones_);
+    s = s * 31 + count_active(direction_markers_);
+    s = s * 31 + (screen.cutscene ? 1 : 0);
+    s = s * 1000003 + (screen.body ? screen.body->sequence() : 0);
+    if (screen.body)
+        if (const auto* v = screen.body->get_component<engine::VehicleController>())
+            s = s * 3 + (v->engine_running() ? 1 : 2);
+    if (s != signature_) {
+        signature_ = s;
+        last_progress_ = now();
     }
 }
 
@@ -273,225 +451,62 @@ void Autoplayer::finish_level(std::ostream& out, bool completed) {
     out << describe(level_) << '\n' << std::flush;
 }
 
-bool Autoplayer::click(std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        for (Object* o : engine_.find_objects(name)) {
-            auto* button = o->get_component<engine::Button>();
-            if (button && button->clickable()) return button->click();
-        }
-    return false;
+void Autoplayer::stop(std::string why) {
+    if (phase_ == Phase::done) return;
+    result_.stuck = std::move(why);
+    phase_ = Phase::done;
 }
 
-void Autoplayer::hold_still() { input_.set_move(0, 0); }
-
-bool Autoplayer::cutscene_playing() const {
-    return std::any_of(cutscenes_.begin(), cutscenes_.end(), [](const auto& t) { return t && t->playing(); });
+engine::Button* Autoplayer::tappable(const engine::Ref<engine::Button>& button) const {
+    return button && button->clickable() ? button.get() : nullptr;
 }
 
-void Autoplayer::see_markers() {
-    standing_.clear();
-    for (const Marker& m : markers_)
-        if (m.volume && m.volume->is_active_and_enabled()) standing_.push_back(m.centre);
-}
-
-Object* Autoplayer::nearest(const std::vector<Watched>& candidates, Vec3 from) const {
+Object* Autoplayer::nearest(const std::vector<engine::ObjectRef>& candidates, Vec3 from) const {
     Object* best = nullptr;
     float best_distance = 0;
-    for (const Watched& c : candidates) {
-        if (!active(c.object)) continue;
-        const float d = flat_distance(runner::aim_point(*c.object), from);
+    for (const engine::ObjectRef& c : candidates) {
+        if (!active(c)) continue;
+        const float d = flat_distance(runner::aim_point(*c), from);
         if (!best || d < best_distance) {
-            best = c.object.get();
+            best = c.get();
             best_distance = d;
         }
     }
     return best;
 }
 
-Object* Autoplayer::active_direction_marker() const {
-    for (const Watched& m : direction_markers_)
-        if (active(m.object)) return m.object.get();
-    return nullptr;
-}
+// --- act ---
 
-void Autoplayer::note_progress() {
-    // Anything the player would see change: a marker counted, a zone used, a new body or engine
-    // state, a cutscene starting or ending.
-    std::uint64_t s = standing_.size();
-    const auto count_active = [this](const std::vector<Watched>& list) {
-        return static_cast<std::uint64_t>(
-            std::count_if(list.begin(), list.end(), [this](const Watched& w) { return active(w.object); }));
-    };
-    s = s * 31 + count_active(boarding_zones_);
-    s = s * 31 + count_active(task_zones_);
-    s = s * 31 + count_active(direction_markers_);
-    s = s * 31 + (cutscene_playing() ? 1 : 0);
-    Object* body = engine::player_body(engine_);
-    s = s * 1000003 + (body ? body->sequence() : 0);
-    if (body)
-        if (const auto* v = body->get_component<engine::VehicleController>()) s = s * 3 + (v->engine_running() ? 1 : 2);
-    if (s != signature_) {
-        signature_ = s;
-        last_progress_ = now();
+void Autoplayer::act(const Move& move, const Screen& screen) {
+    switch (move.kind) {
+        case Move::Kind::hold_still: hold_still(); return;
+        case Move::Kind::tap:
+            hold_still();
+            move.button->tap();
+            return;
+        case Move::Kind::steer: steer(*screen.body, move); return;
     }
 }
 
-void Autoplayer::play_level() {
-    see_markers();
-    note_progress();
-    // Skipping is the player's choice; a cutscene that hides the skip button is watched anyway.
-    if (settings_.skip_cutscenes && click({"skipButton"})) {
-        skipped_this_frame_ = true;
-        hold_still();
-        return;
-    }
-    Object* body = engine::player_body(engine_);
-    if (!body || cutscene_playing()) {
-        hold_still();
-        return;
-    }
-    if (body != body_.get()) {
-        // Boarding swaps the farmer for a vehicle: a new journey.
-        body_ = body;
-        steering_.reset();
-        target_key_ = 0;
-        pass_.reset();
-    }
-    if (auto* vehicle = body->get_component<engine::VehicleController>(); vehicle && vehicle->is_active_and_enabled())
-        drive(*body, *vehicle);
-    else
-        walk(*body);
-}
-
-void Autoplayer::walk(Object& body) {
-    const Object* marker = active_direction_marker();
-    Object* zone = nearest(boarding_zones_, marker ? marker->position() : body.position());
-    if (!zone) {
-        target_name_.clear();
-        hold_still();
-        return;
-    }
-    target_name_ = zone->name();
-    const Vec3 aim = runner::aim_point(*zone);
-    steer_to(body, aim, zone->sequence(), flat_distance(aim, body.position()));
-}
-
-void Autoplayer::drive(Object& body, engine::VehicleController& vehicle) {
-    if (!vehicle.engine_running()) {
-        hold_still();
-        target_name_ = "the engine-start button";
-        click({"EngineStart", "RccStartButton"});
-        return;
-    }
-    if (work_field(body, vehicle)) return;
-    Object* marker = active_direction_marker();
-    Object* target = nearest(task_zones_, marker ? marker->position() : body.position());
-    if (!target) target = marker;
-    if (!target) {
-        target_name_.clear();
-        hold_still();
-        return;
-    }
-    target_name_ = target->name();
-    const Vec3 aim = runner::aim_point(*target);
-    steer_to(body, aim, target->sequence(), flat_distance(aim, body.position()));
-}
-
-bool Autoplayer::work_field(Object& body, engine::VehicleController& vehicle) {
-    const std::vector<Vec3>& markers = standing_;
-    if (markers.empty()) {
-        pass_.reset();
-        return false;
-    }
-    // The implement is looked up again only when it changes (boarding, a hitched implement).
-    const auto carried = [&body](const Object& o) { return &o == &body || o.is_descendant_of(body); };
-    if (!counter_ || !counter_->is_active_and_enabled() || !carried(counter_->object()))
-        counter_ = counting_volume(body);
-    const engine::TriggerVolume* counter = counter_.get();
-    if (!counter) {
-        pass_.reset();
-        return false;
-    }
-    Implement implement;
-    implement.width = counter->size.x;
-    implement.turn_radius = vehicle.wheelbase / std::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
-    for (const Marker& m : markers_)
-        if (m.volume && m.volume->is_active_and_enabled()) {
-            implement.marker_size = m.size;
-            break;
-        }
-
-    const Vec3 at = body.position();
-    const Vec3 forward = body.forward();
-    const Vec3 counter_at = counter->object().to_world(counter->centre);
-    // How far the counting volume trails the vehicle's origin; the harvester's is under it.
-    const float trail = std::max(0.0f, along(at - counter_at, forward));
-    const float clear = trail + counter->size.z / 2 + implement.marker_size / 2 + 1.0f;
-
-    const auto pass_finished = [&](const Pass& p) {
-        const float d = static_cast<float>(p.direction);
-        if (d * (at.z - p.z_last()) >= clear) return true;
-        // Under way, with nothing left in its lane ahead of the implement: an earlier sweep took
-        // it all. (While still coming round to its start, everything lies behind the implement.)
-        if (!on_line_) return false;
-        const float lane = implement.width / 2 + implement.marker_size / 2;
-        for (const Vec3& m : markers)
-            if (std::abs(m.x - p.x) < lane && d * (m.z - counter_at.z) > -implement.marker_size) return false;
-        return true;
-    };
-    if (pass_ && pass_finished(*pass_)) pass_.reset();
-    if (!pass_) {
-        pass_ = next_pass(markers, implement, at, body.yaw());
-        if (!pass_) return false;
-        on_line_ = false;
-        ++pass_serial_;
-        target_name_ =
-            "the field pass at x " + fixed(pass_->x, 1) + (pass_->direction > 0 ? " northward" : " southward");
-    }
-
-    const Pass& p = *pass_;
-    const float d = static_cast<float>(p.direction);
-    const float s = d * (at.z - p.z_first());
-    const Vec3 end{p.x, 0, p.z_last() + d * clear};
-    if (!on_line_) {
-        // Well short of the pass the line itself brings the vehicle in; nearer, it first backs
-        // off to a point far enough out to run in straight.
-        if (s < -(kLeadIn + 2)) {
-            on_line_ = true;
-        } else {
-            const Vec3 start{p.x, 0, p.z_first() - d * (kLeadIn + 6)};
-            if (flat_distance(start, at) < 3) {
-                on_line_ = true;
-            } else {
-                steer_to(body, start, kPassKey + 2 * pass_serial_,
-                         flat_distance(start, at) + flat_distance(start, end));
-                return true;
-            }
-        }
-    }
-    const Vec3 carrot{p.x, 0, at.z + d * kLookAhead};
-    steer_to(body, carrot, kPassKey + 2 * pass_serial_ + 1, flat_distance(end, at), kPassSpeedKmh);
-    return true;
-}
-
-void Autoplayer::steer_to(Object& body, Vec3 target, std::uint64_t key, float progress_distance,
-                          float speed_limit_kmh) {
-    if (key != target_key_) {
-        target_key_ = key;
+void Autoplayer::steer(Object& body, const Move& move) {
+    if (move.key != target_key_) {
+        target_key_ = move.key;
         steering_.reset();
         best_distance_ = std::numeric_limits<float>::max();
     }
-    last_distance_ = progress_distance;
-    if (progress_distance < best_distance_ - kProgressMetres) {
-        best_distance_ = progress_distance;
+    last_distance_ = move.progress_distance;
+    if (move.progress_distance < best_distance_ - kProgressMetres) {
+        best_distance_ = move.progress_distance;
         last_progress_ = now();
     }
-    runner::SteerCommand command = steering_.steer(body, target);
-    if (speed_limit_kmh > 0 && command.z > 0)
-        if (const auto* v = body.get_component<engine::VehicleController>(); v && v->speed_kmh() > speed_limit_kmh)
+    runner::SteerCommand command = steering_.steer(body, move.target);
+    if (move.speed_limit_kmh > 0 && command.z > 0)
+        if (const auto* v = body.get_component<engine::VehicleController>(); v && v->speed_kmh() > move.speed_limit_kmh)
             command.z = 0;
     input_.set_move(command.x, command.z);
 }
+
+void Autoplayer::hold_still() { input_.set_move(0, 0); }
 
 std::string Autoplayer::where() const {
     Object* body = engine::player_body(engine_);
@@ -501,8 +516,7 @@ std::string Autoplayer::where() const {
     if (target_name_.empty()) return text + " with nothing active to head for";
     text += " heading for " + target_name_;
     if (target_key_) text += ", " + fixed(last_distance_, 1) + " m to go";
-    const std::size_t standing = standing_.size();
-    if (standing) text += ", " + std::to_string(standing) + " markers standing";
+    if (standing_) text += ", " + std::to_string(standing_) + " markers standing";
     return text;
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // The career bot: plays the gameplay scene level after level through the inputs a player has —
-// the movement axes of the input layer and clicks on active, interactable HUD buttons found by
-// object name. It reads only what the screen shows (objects, tags, panels, labels, the progress
-// of its own vehicle) and the saved coin balance for its report. One frame is 1/60 s of a virtual
-// clock, so a run is the same every time.
+// the movement axes of the input layer and taps on active, interactable buttons. What it knows of
+// the level is what the scene publishes (scenes/description.h: the level panels and label, the
+// skip, engine-start and next-level buttons, the zones, beacons and counted markers) and what the
+// screen shows (which of those are up, the cutscene playing, its own vehicle); the saved coin
+// balance is read for its report. One frame is 1/60 s of a virtual clock, so a run is the same
+// every time.
 //
-// Each frame it first reads the level's state, then acts:
+// Each frame it reads the screen, decides, then acts:
 //   - the failed panel ends the run; the completed panel is left with the next-level button once
 //     its payouts have settled;
-//   - a cutscene is watched to its end, or skipped with skipButton when asked to;
+//   - a cutscene is watched to its end, or skipped with the skip button when asked to;
 //   - on foot it walks into the nearest active boarding zone;
-//   - in a vehicle whose engine is off it presses the engine-start button;
+//   - in a vehicle whose engine is off it taps the engine-start button;
 //   - driving, it works the field pass by pass while counted markers stand, else drives into the
 //     nearest active task zone, else to the active direction marker.
 
@@ -30,6 +32,7 @@
 #include "platform/animation/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/gameplay/gameplay_scene.h"
 
@@ -67,8 +70,6 @@ std::string describe(const LevelReport& level);
 
 class Autoplayer {
 public:
-    // Story levels, by SelectedCareerLevel; the next-level button after the last leaves for the menu.
-    static constexpr int kStoryLevels = 6;
     static constexpr int kGameplayScene = scenes::kGameplayBuildIndex;
     // Payouts reach the completed panel 2.5 s after completion; this leaves room for them.
     static constexpr double kPanelSettleSeconds = 3.0;
@@ -92,11 +93,6 @@ public:
 private:
     enum class Phase { waiting_for_level, playing, completed, leaving, done };
 
-    struct Watched {
-        engine::ObjectRef object;
-        std::string tag;
-    };
-
     struct Marker {
         engine::Ref<engine::TriggerVolume> volume;
         engine::Vec3 centre;
@@ -110,24 +106,84 @@ private:
         int count = 0;
     };
 
+    // What the player sees this frame, read before anything is decided.
+    struct Screen {
+        bool loaded = false;  // a scene load finished since the level began
+        int scene = -1;       // the active scene's build index
+        bool failed = false, completed = false;
+        bool cutscene = false;
+        engine::Object* body = nullptr;                // under the player's control
+        engine::VehicleController* vehicle = nullptr;  // the body's, when it drives
+        engine::Object* direction_marker = nullptr;    // the beacon that is up
+        std::vector<engine::Vec3> standing;            // centres of the counted markers still standing
+    };
+
+    // What to do with the inputs this frame.
+    struct Move {
+        enum class Kind { hold_still, tap, steer };
+        Kind kind = Kind::hold_still;
+        engine::Button* button = nullptr;  // tap
+        engine::Vec3 target;               // steer: the point to head for
+        std::uint64_t key = 0;             // steer: what it heads for; a new key is a new journey
+        float progress_distance = 0;       // steer: what must shrink for the journey to count as progress
+        float speed_limit_kmh = 0;         // steer: 0 for none
+
+        static Move still() { return {}; }
+        static Move tap(engine::Button& b) {
+            Move m;
+            m.kind = Kind::tap;
+            m.button = &b;
+            return m;
+        }
+        static Move steer(engine::Vec3 target, std::uint64_t key, float progress_distance, float limit = 0) {
+            Move m;
+            m.kind = Kind::steer;
+            m.target = target;
+            m.key = key;
+            m.progress_distance = progress_distance;
+            m.speed_limit_kmh = limit;
+            return m;
+        }
+    };
+
+    // Where the field pass stands relative to the vehicle and its implement.
+    struct FieldGeometry {
+        Implement implement;
+        engine::Vec3 at;          // the vehicle
+        engine::Vec3 counter_at;  // the volume that counts markers
+        float clear = 0;          // how far past the last marker the pass runs so the implement clears it
+    };
+
+    // --- read ---
+    Screen read_screen() const;
     void begin_level();
-    void frame_decisions(std::ostream& out);
-    void play_level();
-    void drive(engine::Object& body, engine::VehicleController& vehicle);
-    void walk(engine::Object& body);
-    bool work_field(engine::Object& body, engine::VehicleController& vehicle);
-    void steer_to(engine::Object& body, engine::Vec3 target, std::uint64_t key, float progress_distance,
-                  float speed_limit_kmh = 0);
-    void hold_still();
-    void note_progress();
+
+    // --- decide ---
+    Move decide(const Screen& screen, std::ostream& out);
+    Move await_level(const Screen& screen);
+    Move in_level(const Screen& screen, std::ostream& out);
+    Move on_completed_panel(const Screen& screen, std::ostream& out);
+    Move await_next_level(const Screen& screen);
+    Move play_level(const Screen& screen);
+    Move walk(const Screen& screen);
+    Move drive(const Screen& screen);
+    std::optional<Move> work_field(const Screen& screen);
+    FieldGeometry field_geometry(const engine::Object& body, const engine::VehicleController& vehicle,
+                                 const engine::TriggerVolume& counter) const;
+    bool pass_finished(const Pass& pass, const FieldGeometry& g, const std::vector<engine::Vec3>& standing) const;
+    Move follow_pass(const FieldGeometry& g);
+    void note_progress(const Screen& screen);
     void finish_level(std::ostream& out, bool completed);
     void stop(std::string why);
-    bool click(std::initializer_list<const char*> names);
+    engine::Button* tappable(const engine::Ref<engine::Button>& button) const;
+    engine::Object* nearest(const std::vector<engine::ObjectRef>& candidates, engine::Vec3 from) const;
+
+    // --- act ---
+    void act(const Move& move, const Screen& screen);
+    void steer(engine::Object& body, const Move& move);
+    void hold_still();
+
     bool active(const engine::ObjectRef& o) const { return o && o->active_in_hierarchy(); }
-    engine::Object* nearest(const std::vector<Watched>& candidates, engine::Vec3 from) const;
-    engine::Object* active_direction_marker() const;
-    void see_markers();
-    bool cutscene_playing() const;
     std::string where() const;
     double now() const;
     void step();
@@ -143,18 +199,21 @@ private:
     AutoplayResult result_;
     Phase phase_ = Phase::waiting_for_level;
 
-    // The current level, gathered when its scene loaded.
+    // The current level, gathered from the scene's description when its scene loaded.
     std::uint64_t scene_loads_ = 0;
     int refused_at_leave_ = 0;
     LevelReport level_;
     double level_start_ = 0;
     double phase_since_ = 0;
     bool skipped_this_frame_ = false;
+    int story_levels_ = 0;  // 0: the scene tells no story end
     engine::ObjectRef completed_panel_, failed_panel_;
+    engine::Ref<engine::Button> skip_button_, engine_start_button_, next_level_button_;
     std::vector<Marker> markers_;
-    std::vector<Watched> boarding_zones_, task_zones_, direction_markers_;
+    std::vector<engine::ObjectRef> boarding_zones_, task_zones_, direction_markers_;
+    std::vector<engine::Ref<engine::TriggerVolume>> counters_;
     std::vector<engine::Ref<engine::TimelinePlayer>> cutscenes_;
-    std::vector<engine::Vec3> standing_;  // centres of the counted markers still standing, this frame
+    std::size_t standing_ = 0;  // counted markers standing, last frame, for the report
 
     // Field work.
     std::optional<Pass> pass_;

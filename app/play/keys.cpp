@@ -10,41 +10,61 @@ char key_char(Key key) {
     return code > ' ' && code < 127 ? static_cast<char>(code) : 0;
 }
 
-Action action_for(Key key) {
-    switch (key) {
-        case Key::up: return {.kind = ActionKind::move, .dz = 1};
-        case Key::down: return {.kind = ActionKind::move, .dz = -1};
-        case Key::left: return {.kind = ActionKind::move, .dx = -1};
-        case Key::right: return {.kind = ActionKind::move, .dx = 1};
-        case Key::space: return {.kind = ActionKind::brake};
-        case Key::resize: return {.kind = ActionKind::resize};
-        default: break;
-    }
-    const char c = key_char(key);
-    switch (c) {
-        case 'w':
-        case 'W': return {.kind = ActionKind::move, .dz = 1};
-        case 's':
-        case 'S': return {.kind = ActionKind::move, .dz = -1};
-        case 'a':
-        case 'A': return {.kind = ActionKind::move, .dx = -1};
-        case 'd':
-        case 'D': return {.kind = ActionKind::move, .dx = 1};
-        case '?': return {.kind = ActionKind::help};
-        case 'q':
-        case 'Q': return {.kind = ActionKind::quit};
-        case 'l':
-        case 'L': return {.kind = ActionKind::log};
-        case '+':
-        case '=': return {.kind = ActionKind::zoom_in};
-        case '-':
-        case '_': return {.kind = ActionKind::zoom_out};
-        case 0: return {};
-        default: return {.kind = ActionKind::button, .hotkey = c};
-    }
+namespace {
+
+constexpr Action move(int dx, int dz) { return {.kind = ActionKind::move, .dx = dx, .dz = dz}; }
+constexpr Action act(ActionKind kind) { return {.kind = kind}; }
+
+constexpr KeptKey kKept[] = {
+    {Key::up, move(0, 1)},
+    {key_of('w'), move(0, 1)},
+    {key_of('W'), move(0, 1)},
+    {Key::down, move(0, -1)},
+    {key_of('s'), move(0, -1)},
+    {key_of('S'), move(0, -1)},
+    {Key::left, move(-1, 0)},
+    {key_of('a'), move(-1, 0)},
+    {key_of('A'), move(-1, 0)},
+    {Key::right, move(1, 0)},
+    {key_of('d'), move(1, 0)},
+    {key_of('D'), move(1, 0)},
+    {Key::space, act(ActionKind::brake)},
+    {Key::tab, act(ActionKind::focus_next)},
+    {Key::enter, act(ActionKind::activate)},
+    {Key::escape, act(ActionKind::back)},
+    {key_of('?'), act(ActionKind::help)},
+    {key_of('q'), act(ActionKind::quit)},
+    {key_of('Q'), act(ActionKind::quit)},
+    {key_of('b'), act(ActionKind::background)},
+    {key_of('B'), act(ActionKind::background)},
+    {key_of('l'), act(ActionKind::log)},
+    {key_of('L'), act(ActionKind::log)},
+    {key_of('+'), act(ActionKind::zoom_in)},
+    {key_of('='), act(ActionKind::zoom_in)},
+    {key_of('-'), act(ActionKind::zoom_out)},
+    {key_of('_'), act(ActionKind::zoom_out)},
+    {key_of('x'), act(ActionKind::look)},
+    {key_of('X'), act(ActionKind::look)},
+    {Key::resize, act(ActionKind::resize)},
+};
+
+const KeptKey* kept(Key key) {
+    for (const KeptKey& k : kKept)
+        if (k.key == key) return &k;
+    return nullptr;
 }
 
-bool free_for_buttons(char c) { return action_for(key_of(c)).kind == ActionKind::button; }
+}  // namespace
+
+std::span<const KeptKey> kept_keys() { return kKept; }
+
+Action action_for(Key key) {
+    if (const KeptKey* k = kept(key)) return k->action;
+    if (const char c = key_char(key)) return {.kind = ActionKind::button, .hotkey = c};
+    return {};
+}
+
+bool free_for_buttons(char c) { return key_char(key_of(c)) != 0 && !kept(key_of(c)); }
 
 void HeldAxis::press(int direction) {
     const bool repeat = held_ > 0 && direction == direction_;

@@ -8,12 +8,14 @@
 // repeat, and then lets the axis decay to zero instead of dropping it at once.
 
 #include <cstdint>
+#include <span>
 
 namespace furrow::app::play {
 
 // Printable keys are their ASCII code; the others sit above the byte range.
 enum class Key : std::int32_t {
     none = 0,
+    tab = '\t',
     enter = '\n',
     escape = 27,
     space = ' ',
@@ -30,13 +32,18 @@ char key_char(Key key);
 
 enum class ActionKind {
     none,
-    move,      // dx/dz: one direction held
-    brake,     // space
-    help,      // '?': the help screen, on or off
-    quit,      // 'q': asks to confirm
-    log,       // 'l': the log pane, larger or smaller
-    zoom_in,   // '+'
-    zoom_out,  // '-'
+    move,        // dx/dz: one direction held
+    brake,       // space
+    help,        // '?': the help screen, on or off
+    quit,        // 'q': asks to confirm
+    log,         // 'l': the log pane, larger or smaller
+    zoom_in,     // '+'
+    zoom_out,    // '-'
+    focus_next,  // Tab: the next button of a menu
+    activate,    // Enter: the focused button
+    back,        // Esc: out of the screen on top
+    background,  // 'b': the application to the background and back
+    look,        // 'x': names what lies under a cursor on the map
     resize,
     button,  // any other printable key: the button with that hotkey, if one is shown
 };
@@ -49,10 +56,20 @@ struct Action {
     friend bool operator==(const Action&, const Action&) = default;
 };
 
-// Arrows and WASD move, space brakes; the keys the front end keeps for itself come next, and any
-// other printable key is a button hotkey.
+// The keys the front end keeps for itself on every screen, one row per key (letters in both
+// cases): movement, Tab, Enter, Esc, '?', 'q', 'b', the log and zoom keys and the look key. A
+// button's hotkey is never one of them, whatever the scene asks for. A screen with no use for a
+// kept key ignores it; a screen that gives one an action handles its kind. Adding a key the front
+// end keeps is a row here (with a kind for it), never a check elsewhere.
+struct KeptKey {
+    Key key;
+    Action action;
+};
+std::span<const KeptKey> kept_keys();
+
+// The kept key's action; any other printable key is a button hotkey; anything else does nothing.
 Action action_for(Key key);
-// Whether a button may use `c` as its hotkey: not a key the front end keeps for itself.
+// Whether a button may use `c` as its hotkey: a printable key the front end does not keep.
 bool free_for_buttons(char c);
 
 // One movement axis held from key presses.

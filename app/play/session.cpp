@@ -126,6 +126,13 @@ void PlaySession::key(Key key) {
         case ActionKind::zoom_in: zoom_ = std::max(kMinZoom, zoom_ / kZoomStep); break;
         case ActionKind::zoom_out: zoom_ = std::min(kMaxZoom, zoom_ * kZoomStep); break;
         case ActionKind::button: press_button(action.hotkey); break;
+        // Kept from the buttons for menus, dialogs and the map's cursor; this screen gives them no
+        // action.
+        case ActionKind::focus_next:
+        case ActionKind::activate:
+        case ActionKind::back:
+        case ActionKind::background:
+        case ActionKind::look:
         case ActionKind::none:
         case ActionKind::resize: break;
     }
@@ -137,8 +144,8 @@ void PlaySession::press_button(char hotkey) {
     if (!view && std::isupper(static_cast<unsigned char>(hotkey)))
         view = ui_.button_for(static_cast<char>(std::tolower(static_cast<unsigned char>(hotkey))));
     // 'p' pauses and resumes whatever keys the scene gave its pause and resume buttons.
-    if (!view && hotkey == 'p') view = ui_.button_mentioning("Resume");
-    if (!view && hotkey == 'p') view = ui_.button_mentioning("Pause");
+    if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::resume);
+    if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::pause);
     engine::Button* button = view ? view->button.get() : nullptr;
     if (!button) {
         say(std::string("No button on key '") + hotkey + "'");
@@ -148,13 +155,13 @@ void PlaySession::press_button(char hotkey) {
     if (view->held) {
         auto it =
             std::find_if(held_.begin(), held_.end(), [&](const HeldButton& h) { return h.button.get() == button; });
+        // Held down as a finger would be, until the key stops repeating: then up, and the click.
         if (it == held_.end()) {
             if (button->press()) held_.push_back({button, HeldAxis::kFirstHold});
-            button->click();
         } else {
             it->left = std::max(it->left, HeldAxis::kRepeatHold);
         }
-    } else if (button->click()) {
+    } else if (button->tap()) {
         say("Pressed " + label);
     }
     // The click may have opened a panel or ended a cutscene: the next key must see that.
@@ -171,7 +178,7 @@ void PlaySession::advance(double dt) {
     for (HeldButton& h : held_) {
         h.left -= dt;
         if (h.left <= 0)
-            if (engine::Button* b = h.button.get()) b->release();
+            if (engine::Button* b = h.button.get()) b->lift();
     }
     std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
     if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();

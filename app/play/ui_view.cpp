@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <string_view>
 
 #include "app/play/keys.h"
 #include "platform/animation/animation.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 
 namespace furrow::app::play {
 
@@ -15,17 +15,22 @@ namespace {
 
 std::uint64_t key_of_handle(engine::Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
 
-bool mentions(const ButtonView& b, std::string_view word) {
-    auto has = [&](const std::string& s) { return s.find(word) != std::string::npos; };
-    if (has(b.label)) return true;
-    if (engine::Button* button = b.button.get(); button && has(button->object().name())) return true;
-    return std::any_of(b.actions.begin(), b.actions.end(), has);
+char preferred_key(const ButtonView& b) {
+    switch (b.role) {
+        case ButtonRole::pause:
+        case ButtonRole::resume: return 'p';
+        case ButtonRole::skip: return 'k';
+        case ButtonRole::other: break;
+    }
+    return 0;
 }
 
-char preferred_key(const ButtonView& b) {
-    if (mentions(b, "Pause") || mentions(b, "Resume")) return 'p';
-    if (mentions(b, "Skip") || mentions(b, "skip")) return 'k';
-    return 0;
+ButtonRole role_of(const engine::Button& b, const scenes::SceneDescription* scene) {
+    if (!scene) return ButtonRole::other;
+    if (scene->pause_button.get() == &b) return ButtonRole::pause;
+    if (scene->resume_button.get() == &b) return ButtonRole::resume;
+    if (scene->skip_button.get() == &b) return ButtonRole::skip;
+    return ButtonRole::other;
 }
 
 std::string candidates(const ButtonView& b) {
@@ -45,16 +50,13 @@ engine::Panel* panel_of(const engine::Object& o) {
     return nullptr;
 }
 
-std::string first_text(engine::Engine& engine, const char* name) {
-    for (engine::Object* o : engine.find_objects(name)) {
-        if (!o->active_in_hierarchy()) continue;
-        if (auto* t = o->get_component<engine::Text>()) return t->text;
-    }
-    return {};
+std::string shown_text(const engine::Ref<engine::Text>& label) {
+    return label && label->is_active_and_enabled() ? label->text : std::string();
 }
 
-bool is_status_label(const engine::Object& o) {
-    return o.name() == kLevelLabel || o.name() == kTimerLabel || o.name() == kCoinsLabel;
+bool is_status_label(const engine::Text& t, const scenes::SceneDescription* scene) {
+    return scene &&
+           (scene->level_label.get() == &t || scene->timer_label.get() == &t || scene->coins_label.get() == &t);
 }
 
 }  // namespace
@@ -67,10 +69,10 @@ const ButtonView* UiView::button_for(char key) const {
     return nullptr;
 }
 
-const ButtonView* UiView::button_mentioning(std::string_view word) const {
+const ButtonView* UiView::button_with_role(ButtonRole role) const {
     const std::vector<ButtonView>& list = panel ? panel->elements.buttons : hud.buttons;
     for (const ButtonView& b : list)
-        if (b.clickable && mentions(b, word)) return &b;
+        if (b.clickable && b.role == role) return &b;
     return nullptr;
 }
 
@@ -112,19 +114,19 @@ void HotkeyMemory::prune() {
 
 UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
     UiView view;
+    const scenes::SceneDescription* scene = scenes::published(engine);
     view.status.scene = engine.active_scene().name;
-    view.status.level = first_text(engine, kLevelLabel);
-    view.status.timer = first_text(engine, kTimerLabel);
-    view.status.coins = first_text(engine, kCoinsLabel);
-    view.status.paused = engine.time_scale() == 0;
+    if (scene) {
+        view.status.level = shown_text(scene->level_label);
+        view.status.timer = shown_text(scene->timer_label);
+        view.status.coins = shown_text(scene->coins_label);
+        view.status.paused = scene->pause_panel && scene->pause_panel->active_in_hierarchy();
+    }
     if (engine::Object* body = engine::player_body(engine))
         if (auto* vehicle = body->get_component<engine::VehicleController>())
             view.status.speed_kmh = vehicle->speed_kmh();
 
-    // The topmost panel: the one created last among the active ones.
-    engine::Panel* top = nullptr;
-    for (engine::Panel* p : engine.find_components<engine::Panel>())
-        if (p->is_active_and_enabled()) top = p;
+    engine::Panel* top = engine::top_panel(engine);
     if (top) view.panel = PanelView{top->title.empty() ? top->object().name() : top->title, {}};
 
     // Elements beneath another active panel are hidden behind the top one.
@@ -138,7 +140,7 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         if (!t->is_active_and_enabled() || t->world_space || t->text.empty()) continue;
         ElementsView* into = place(t->object());
         // The status labels show in the status line, unless a panel shows them.
-        if (!into || (into == &view.hud && is_status_label(t->object()))) continue;
+        if (!into || (into == &view.hud && is_status_label(*t, scene))) continue;
         into->labels.push_back({t->object().name(), t->text});
     }
     for (engine::Image* image : engine.find_components<engine::Image>()) {
@@ -157,6 +159,7 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         if (!into) continue;
         ButtonView v;
         v.button = b;
+        v.role = role_of(*b, scene);
         v.label = b->label.empty() ? b->object().name() : b->label;
         v.clickable = b->clickable();
         v.held = !b->on_press.empty() || !b->on_release.empty();

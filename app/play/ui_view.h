@@ -1,7 +1,12 @@
 #pragma once
 // What the player can read and press: the active labels, buttons with their hotkeys, filled images
-// as progress bars, the status line (scene, level, timer, coins, speed), the topmost active panel
-// and the playing cutscene, read from the engine once per frame.
+// as progress bars, the status line (scene, level, timer, coins, speed, paused), the topmost active
+// panel and the playing cutscene, read from the engine once per frame. Which labels make the status
+// line, which panel means paused and which buttons pause, resume and skip is what the scene
+// publishes (scenes/description.h); a scene that publishes nothing shows every label as a label.
+//
+// Panels stack by their sort order (platform/ui/ui.h): only the topmost one shows its elements and
+// takes keys, the game behind it shows dimmed, and what lies under a lower panel is hidden.
 //
 // Hotkeys: a button's own hotkey when it is not a key the front end keeps; else one picked for it
 // (a pause or resume button gets 'p', a skip button 'k', else a letter of its label, a digit, any
@@ -11,7 +16,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -29,8 +33,12 @@ struct BarView {
     float fill = 0;  // 0..1
 };
 
+// What a button does, as far as the front end's own keys care.
+enum class ButtonRole { other, pause, resume, skip };
+
 struct ButtonView {
     engine::Ref<engine::Button> button;
+    ButtonRole role = ButtonRole::other;
     std::string label;  // its caption, else its object's name
     char key = 0;       // 0: not clickable now, or no key left
     bool clickable = false;
@@ -60,7 +68,7 @@ struct StatusView {
     std::string scene;
     std::string level, timer, coins;  // the game's labels, as shown
     std::optional<float> speed_kmh;   // while the player drives
-    bool paused = false;              // time scale 0
+    bool paused = false;              // the scene's pause panel is up
 };
 
 struct UiView {
@@ -71,8 +79,8 @@ struct UiView {
 
     // The button a hotkey presses: while a panel is up only its buttons take keys.
     const ButtonView* button_for(char key) const;
-    // A clickable button of that layer whose caption, name or handler holds `word`.
-    const ButtonView* button_mentioning(std::string_view word) const;
+    // A clickable button of that layer with that role.
+    const ButtonView* button_with_role(ButtonRole role) const;
 };
 
 class HotkeyMemory {
@@ -85,11 +93,6 @@ public:
 private:
     std::map<std::uint64_t, char> keys_;  // by handle (index, generation)
 };
-
-// Labels named so are the status line's, not the label list's.
-inline constexpr const char* kLevelLabel = "LevelTxt";
-inline constexpr const char* kTimerLabel = "TimerTxt";
-inline constexpr const char* kCoinsLabel = "CoinsTxt";
 
 UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys);
 

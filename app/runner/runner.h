@@ -1,16 +1,20 @@
 #pragma once
 // The headless runner: plays a script against a GameHost on a virtual clock of exactly 1/60 s per
-// frame, so a run is the same every time. Only wait, frames, move and goto advance frames; every
-// other command acts between two frames.
+// frame, so a run is the same every time. Only the commands whose registry entry says so (wait,
+// frames, move, goto, hold) advance frames; every other command acts between two frames.
 //
 // A failed expectation is reported as "FILE:LINE: expected ..., got ..." and ends the run with
 // status 1. However a run ends, the engine is shut down as a quit would: quit callbacks run and
 // the saved progress store saves.
+//
+// The log expectations look at a window of the log: the whole run, or what was logged since the
+// last `mark`.
 
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,41 +57,42 @@ struct NamedObject {
 // of one name are an error naming both, since a script cannot say which it meant.
 NamedObject find_named_object(const engine::Engine& engine, std::string_view name);
 
+// Runs commands one at a time; what the commands' actions reach the game through.
 class ScriptRunner {
 public:
-    enum class Status { next, failed, quit };
-    struct Outcome {
-        Status status = Status::next;
-        std::string message;  // for failed: "expected ..., got ..."
-    };
-
     // `log` must have been listening since before the host was built; `clock`, when given, is the
     // host's wall clock and is moved on with every frame.
     ScriptRunner(GameHost& host, const engine::CaptureSink& log, VirtualClock* clock = nullptr);
 
     Outcome execute(const Command& command);
-    // One frame of 1/60 s; false once the game has asked to quit.
+
+    // One frame of 1/60 s; false once the game has asked to quit. A command whose entry says it
+    // acts between frames must not call it (std::logic_error: the registry entry is wrong).
     bool step_frame();
+    // `frames` frames, or fewer when the game quits (then quit()).
+    Outcome advance(std::int64_t frames);
     std::uint64_t frames() const { return frames_; }
 
-private:
-    Outcome advance(std::int64_t frames);
-    Outcome press(const Command& c);
-    Outcome set_pref(const Command& c);
-    Outcome expect_scene(const Command& c);
-    Outcome expect_active(const Command& c, bool active);
-    Outcome expect_text(const Command& c);
-    Outcome expect_pref(const Command& c);
-    Outcome expect_log(const Command& c, bool present);
-    Outcome call(const Command& c);
-    Outcome move(const Command& c);
-    Outcome go_to(const Command& c);
+    GameHost& host() { return host_; }
+    engine::Engine& engine() { return host_.engine(); }
+    Steering& steering() { return steering_; }
 
+    // The log lines the expectations look at: since the last mark, or all of them before one.
+    std::span<const engine::LogEntry> log_window() const;
+    // Starts a new window with the next line logged; `line` is the script line, for messages.
+    void mark(int line);
+    // The script line of the last mark; 0 before any.
+    int marked_line() const { return marked_line_; }
+
+private:
     GameHost& host_;
     const engine::CaptureSink& log_;
     VirtualClock* clock_;
     Steering steering_;
     std::uint64_t frames_ = 0;
+    const Command* between_frames_ = nullptr;  // the command running that must not step
+    std::size_t window_start_ = 0;
+    int marked_line_ = 0;
 };
 
 // Every command in order, then the shutdown; returns the exit status. Failures go to `err` as

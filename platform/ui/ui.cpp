@@ -81,6 +81,34 @@ bool Button::release() {
     return true;
 }
 
+bool Button::tap() {
+    if (!press()) return false;
+    lift();
+    return true;
+}
+
+bool Button::lift() {
+    if (!release()) return false;
+    click();
+    return true;
+}
+
+std::vector<Panel*> panels_bottom_to_top(const Engine& engine) {
+    std::vector<Panel*> panels;
+    for (Panel* p : engine.find_components<Panel>())
+        if (p->is_active_and_enabled()) panels.push_back(p);
+    std::stable_sort(panels.begin(), panels.end(), [](const Panel* a, const Panel* b) {
+        if (a->sort_order != b->sort_order) return a->sort_order < b->sort_order;
+        return a->object().sequence() < b->object().sequence();
+    });
+    return panels;
+}
+
+Panel* top_panel(const Engine& engine) {
+    const std::vector<Panel*> panels = panels_bottom_to_top(engine);
+    return panels.empty() ? nullptr : panels.back();
+}
+
 void Slider::set_value(float v) {
     value = std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value));
 }

@@ -73,6 +73,13 @@ public:
     bool click();
     bool press();
     bool release();
+    // A finger's tap: pointer down, pointer up, then the click, in the order a finger makes them,
+    // so a button that acts while held sees its press and its release. False when the button
+    // takes no pointer (inactive or not interactable).
+    bool tap();
+    // The finger lifted off a held button: the release, then the click if the button still takes
+    // one (a press that switched the button off gets no click). False when it was not held.
+    bool lift();
     bool clickable() const;
     bool held() const { return held_; }
 
@@ -81,14 +88,30 @@ private:
 };
 
 // A full-screen panel (completed, failed, loading, alerts): while active, the front ends show it
-// over the game with the labels and buttons beneath it, and only its buttons take clicks there.
+// over the game with the labels and buttons beneath it, and only the topmost panel's buttons take
+// keys there.
+//
+// Active panels stack by `sort_order`, then by creation: the higher order is on top, and of two
+// equal orders the panel created later (a panel inside another is created after it). A scene's
+// own panels keep kSceneOrder. A panel that outlives the scenes (kept alive from the first scene:
+// an advert countdown, an alert) takes kOverlayOrder or more, or every panel a later scene
+// creates would cover it; what must cover the overlays too takes a higher order still.
 class Panel : public Component {
 public:
     FURROW_COMPONENT(Panel)
+    static constexpr int kSceneOrder = 0;
+    static constexpr int kOverlayOrder = 100;
+
     Panel() = default;
-    explicit Panel(std::string heading) : title(std::move(heading)) {}
+    explicit Panel(std::string heading, int order = kSceneOrder) : title(std::move(heading)), sort_order(order) {}
     std::string title;
+    int sort_order = kSceneOrder;
 };
+
+// The active and enabled panels of the live objects, bottom to top.
+std::vector<Panel*> panels_bottom_to_top(const Engine& engine);
+// The topmost of them, or null.
+Panel* top_panel(const Engine& engine);
 
 // A layout rectangle: position of a UI element relative to its anchor, in canvas units.
 class RectTransform : public Component {

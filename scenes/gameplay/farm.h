@@ -95,6 +95,8 @@ struct Vehicles {
     std::vector<Object*> tractor;
     Object* Harvester = nullptr;
     Object* Trolly = nullptr;
+    // The volumes that count field markers: every tractor's plough blade and seeder, the harvester.
+    std::vector<engine::TriggerVolume*> marker_counters;
 };
 
 // What the levels hold that components outside them are wired to.
@@ -110,6 +112,10 @@ struct Levels {
            *HarvestingTM = nullptr, *CollectWheatTM = nullptr;
     Object *TubewelStartedTM = nullptr, *BuyHarvesterTM = nullptr, *CollectingWheatTM = nullptr;
     Object *SabziRehriTM = nullptr, *JuicePointTM = nullptr;
+
+    // Gathered as the levels are placed, for the scene's description.
+    std::vector<Object*> boarding_zones, task_zones, counted_markers;
+    int story_levels = 0;
 };
 
 Environment build_environment(Engine& engine);
@@ -120,5 +126,7 @@ Farmer build_farmer(Engine& engine);
 Levels build_levels(Engine& engine, const Farmer& farmer);
 void wire_managers(Engine& engine, const Environment& env, const Sound& sound, const Hud& hud, const Farmer& farmer,
                    const Vehicles& vehicles, const Levels& levels);
+// What the front ends and the bot read of the scene (scenes/description.h).
+void publish_description(Engine& engine, const Hud& hud, const Vehicles& vehicles, const Levels& levels);
 
 }  // namespace furrow::scenes::farm

@@ -17,6 +17,7 @@ void build_gameplay_scene(engine::Engine& engine) {
     const Vehicles vehicles = build_vehicles(engine, hud, env);
     const Levels levels = build_levels(engine, farmer);
     wire_managers(engine, env, sound, hud, farmer, vehicles, levels);
+    publish_description(engine, hud, vehicles, levels);
 }
 
 }  // namespace furrow::scenes

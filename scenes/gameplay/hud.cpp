@@ -1,6 +1,7 @@
 // The screen: level, timer and coin labels, the driving controls, the progress bar, the skip
 // button and the pause, completed, failed and loading panels. Buttons are placed here and bound to
-// their handlers in wiring.cpp, once the components exist. Hotkeys avoid the driving keys.
+// their handlers in wiring.cpp, once the components exist. Hotkeys avoid the keys the terminal keeps
+// for itself (movement, b, l, q, x and the like).
 
 #include "platform/vehicle/vehicle.h"
 #include "scenes/gameplay/farm.h"
@@ -47,7 +48,7 @@ Hud build_hud(Engine& engine) {
 
     Object& dash = point(engine, "RccDashBoard", &canvas, {});
     h.RccDashBoard = &dash;
-    b.changeController = &button(engine, "changeController", &dash, "Steering: wheel/buttons", 'x', {60, 640});
+    b.changeController = &button(engine, "changeController", &dash, "Steering: wheel/buttons", 'o', {60, 640});
 
     // The progress bar appears with the first counted marker.
     Object& bar = point(engine, "ProgressBar", &canvas, {}, 0, false);
@@ -79,7 +80,7 @@ Hud build_hud(Engine& engine) {
     h.completedTotall = &figure(engine, *h.CompletedPanel, "completedTotall", "Total coins", 340);
     b.NextButton = &button(engine, "NextButton", h.CompletedPanel, "Next level", 'n', {760, 440});
     b.completedRestart = &button(engine, "completedRestart", h.CompletedPanel, "Play again", 'y', {540, 440});
-    b.completedMenu = &button(engine, "completedMenu", h.CompletedPanel, "Main menu", 'b', {320, 440});
+    b.completedMenu = &button(engine, "completedMenu", h.CompletedPanel, "Main menu", 'i', {320, 440});
 
     engine::Panel& failed = panel(engine, "FailedPanel", &canvas, "Time Up! Level Failed");
     h.FailedPanel = &failed.object();

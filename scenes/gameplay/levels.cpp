@@ -28,6 +28,10 @@ Object& opening(Engine& engine, std::string name, Object& level, Vec3 at, std::s
     return t.object();
 }
 
+void append(std::vector<Object*>& to, const std::vector<Object*>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
 Object& field_area(Engine& engine, Object& level, std::string name) {
     return area(engine, std::move(name), "Plough Area", &level, kFieldCentre, kFieldSize);
 }
@@ -48,6 +52,7 @@ void ploughing(Engine& engine, Levels& l, const Farmer& farmer) {
                              farmer);
     l.TractorPickL1 = &zone(engine, "TractorPickL1", "PickTractor", &level, boarding_step(kTractorStart),
                             kBoardingZoneSize, kBoardingZone, false);
+    l.boarding_zones.push_back(l.TractorPickL1);
     l.PickTractoranim =
         &cutscene(
              engine, "PickTractoranim", &level, kTractorStart + Vec3{-3, 2, -3}, "Hitching the plough", 5.25,
@@ -58,7 +63,8 @@ void ploughing(Engine& engine, Levels& l, const Farmer& farmer) {
     Object& field = field_area(engine, level, "PloughField");
     area(engine, "PloughSoil", "Plough", &field, kFieldCentre, kFieldSize);
     // Ten rows of ten furrow marks, driven north along each row.
-    marker_rows(engine, field, "Furrow", "PloughProgressTrig", {-13.5f, 0, 20.5f}, {10, 3}, 10, 3, kFurrow);
+    append(l.counted_markers,
+           marker_rows(engine, field, "Furrow", "PloughProgressTrig", {-13.5f, 0, 20.5f}, {10, 3}, 10, 3, kFurrow));
 }
 
 // Level 2: sow the ploughed field.
@@ -69,13 +75,16 @@ void sowing(Engine& engine, Levels& l, const Farmer& farmer) {
                                   {11.7, "Night passes and the sun comes up over the farm."},
                                   {22, "Time to sow the wheat. The seed drill is ready at the shed."}},
                                  farmer);
-    zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kShedTractor), kBoardingZoneSize,
-         kBoardingZone);
+    l.boarding_zones.push_back(&zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kShedTractor),
+                                     kBoardingZoneSize, kBoardingZone));
     l.L2Directon = &prop(engine, "L2Directon", &level, {-12.25f, 0, 19.5f}, kBeacon, false);
     Object& field = field_area(engine, level, "SowingField");
     // Six rows of eight seeds, then two shorter rows of seven at the east end.
-    const int sown = marker_rows(engine, field, "Seed", "WheatSead", {-12.25f, 0, 21.5f}, {6, 3.5f}, 8, 3.5f, kSeed);
-    marker_rows(engine, field, "Seed", "WheatSead", {8.75f, 0, 21.5f}, {2, 3.5f}, 7, 3.5f, kSeed, sown);
+    const std::vector<Object*> sown =
+        marker_rows(engine, field, "Seed", "WheatSead", {-12.25f, 0, 21.5f}, {6, 3.5f}, 8, 3.5f, kSeed);
+    append(l.counted_markers, sown);
+    append(l.counted_markers, marker_rows(engine, field, "Seed", "WheatSead", {8.75f, 0, 21.5f}, {2, 3.5f}, 7, 3.5f,
+                                          kSeed, static_cast<int>(sown.size())));
 }
 
 // Level 3: the young plants wilt; start the tubewell.
@@ -91,6 +100,7 @@ void irrigation(Engine& engine, Levels& l, const Farmer& farmer) {
                  {",", {1, 1}, layer::marker, "yellow"});
     l.TubewellTrig = &zone(engine, "TubewellTrig", "Tubewell", &level, kTubewell + Vec3{4, 0, 0}, {2.5f, 2, 2.5f},
                            kBoardingZone, false);
+    l.boarding_zones.push_back(l.TubewellTrig);
     l.TubewellDirection = &point(engine, "TubewellDirection", &level, kTubewell + Vec3{4, 0, 0}, 0, false);
     l.L3Direction = &prop(engine, "L3Direction", l.TubewellDirection, kTubewell + Vec3{4, 0, 1.5f}, kBeacon);
     l.TubewelStartedTM = &cutscene(engine, "TubewelStartedTM", &level, kTubewell, "The tubewell starts", 19.5,
@@ -112,8 +122,8 @@ void buying(Engine& engine, Levels& l, const Farmer& farmer) {
         for (int i = 0; i < 8; ++i)
             prop(engine, "RipeWheat" + std::to_string(row * 8 + i), &level, {-12 + 4.0f * row, 0, 21 + 3.5f * i},
                  {"Y", {1, 1}, layer::marker, "yellow"});
-    zone(engine, "PicktractorL4", "PicktractorL4", &level, boarding_step(kShedTractor), kBoardingZoneSize,
-         kBoardingZone);
+    l.boarding_zones.push_back(&zone(engine, "PicktractorL4", "PicktractorL4", &level, boarding_step(kShedTractor),
+                                     kBoardingZoneSize, kBoardingZone));
     l.L4Directon = &prop(engine, "L4Directon", &level, kDealer + Vec3{0, 0, 3}, kBeacon, false);
     zone(engine, "SabziWala", "SabziWala", &level, kVegetableCart, {4, 3, 4}, {"+", {4, 4}, layer::field, "green"});
     l.SabziRehriTM = &cutscene(engine, "SabziRehriTM", &level, kVegetableCart, "The vegetable cart", 40,
@@ -122,7 +132,7 @@ void buying(Engine& engine, Levels& l, const Farmer& farmer) {
                                 {30, "\"Good luck in town, brother!\""}},
                                false)
                           .object();
-    zone(engine, "BuyHarvester", "BuyHarvester", &level, kDealer, kTaskZoneSize, kTaskZone);
+    l.task_zones.push_back(&zone(engine, "BuyHarvester", "BuyHarvester", &level, kDealer, kTaskZoneSize, kTaskZone));
     l.BuyHarvesterTM = &cutscene(engine, "BuyHarvesterTM", &level, kDealer + Vec3{0, 0, -6}, "At the dealer", 25,
                                  {{0, "The dealer walks the farmer along a row of shining harvesters."},
                                   {9, "They haggle over chai; hands are shaken."},
@@ -140,12 +150,12 @@ void harvesting(Engine& engine, Levels& l, const Farmer& farmer) {
         farmer);
     Object& field = field_area(engine, level, "WheatField");
     // Fourteen rows of fifteen plants; the cutter takes two rows a pass.
-    const int planted = marker_rows(engine, field, "Wheat", "Harvest", {-13, 0, 20}, {14, 2}, 15, 2, kWheat);
-    for (int i = 0; i < planted; ++i) {
-        Object& plant = *field.find_child("Wheat" + std::to_string(i));
-        // The plant's cut animation plays once the cutter reaches it.
-        plant.add_component<engine::Animator>("Cut").set_enabled(false);
-    }
+    const std::vector<Object*> planted =
+        marker_rows(engine, field, "Wheat", "Harvest", {-13, 0, 20}, {14, 2}, 15, 2, kWheat);
+    // The plant's cut animation plays once the cutter reaches it.
+    for (Object* plant : planted)
+        plant->add_component<engine::Animator>("Cut").set_enabled(false);
+    append(l.counted_markers, planted);
 }
 
 // Level 6: take the wheat to the grain market.
@@ -155,8 +165,8 @@ void collecting(Engine& engine, Levels& l, const Farmer& farmer) {
                                 {{0, "The threshed wheat is bagged and loaded onto the trolley."},
                                  {4, "Now to the grain market, past the juice stall."}},
                                 farmer);
-    zone(engine, "PicktractorL6", "PicktractorL6", &level, boarding_step(kTractorStart), kBoardingZoneSize,
-         kBoardingZone);
+    l.boarding_zones.push_back(&zone(engine, "PicktractorL6", "PicktractorL6", &level, boarding_step(kTractorStart),
+                                     kBoardingZoneSize, kBoardingZone));
     l.L6Directon = &prop(engine, "L6Directon", &level, kMarket + Vec3{0, 0, 3}, kBeacon, false);
     zone(engine, "JuicePoint", "Juice Point", &level, kJuiceStall, {4, 3, 4}, {"+", {4, 4}, layer::field, "magenta"});
     l.JuicePointTM = &cutscene(engine, "JuicePointTM", &level, kJuiceStall, "The juice point", 43,
@@ -165,7 +175,8 @@ void collecting(Engine& engine, Levels& l, const Farmer& farmer) {
                                 {30, "The farmer drinks, waves, and drives on."}},
                                false)
                           .object();
-    zone(engine, "Wheatcollection", "Wheatcollection", &level, kMarket, kTaskZoneSize, kTaskZone);
+    l.task_zones.push_back(
+        &zone(engine, "Wheatcollection", "Wheatcollection", &level, kMarket, kTaskZoneSize, kTaskZone));
     l.CollectingWheatTM =
         &cutscene(engine, "CollectingWheatTM", &level, kMarket + Vec3{0, 0, -6}, "At the grain market", 10,
                   {{0, "The trolley is weighed and the sacks are handed over."},
@@ -177,8 +188,8 @@ void collecting(Engine& engine, Levels& l, const Farmer& farmer) {
 // Level 7: a bonus against a three-second clock.
 void bonus(Engine& engine, Levels& l) {
     Object& level = level_root(engine, l);
-    zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kTractorStart), kBoardingZoneSize,
-         kBoardingZone);
+    l.boarding_zones.push_back(&zone(engine, "TractorPickTrig", "TractorPickTrig", &level, boarding_step(kTractorStart),
+                                     kBoardingZoneSize, kBoardingZone));
     prop(engine, "BonusSign", &level, {-6, 0, 2}, {"!", {1, 1}, layer::building, "red"})
         .add_component<engine::Text>("Bonus round: three seconds on the clock", true);
 }
@@ -193,6 +204,7 @@ Levels build_levels(Engine& engine, const Farmer& farmer) {
     buying(engine, l, farmer);
     harvesting(engine, l, farmer);
     collecting(engine, l, farmer);
+    l.story_levels = static_cast<int>(l.Level.size());
     bonus(engine, l);
     return l;
 }

@@ -16,7 +16,9 @@ namespace furrow::scenes::farm {
 
 namespace {
 
-void count_markers(Object& o, const Hud& hud) {
+// The object's volume counts the field markers it touches onto the progress bar.
+void count_markers(Object& o, const Hud& hud, Vehicles& v) {
+    v.marker_counters.push_back(o.get_component<engine::TriggerVolume>());
     auto& progress = o.add_component<ProgressImage>();
     progress.PloughprogImage = hud.PloughprogImage;
     progress.Tractor = hud.progress_icon;
@@ -24,7 +26,7 @@ void count_markers(Object& o, const Hud& hud) {
 
 // The plough: a rig whose animator lowers and raises it, the blade two levels below that rig,
 // drawing three furrows, and the soil-turning model the first field contact switches on.
-Object& build_plough(Engine& engine, Object& tractor, const Hud& hud) {
+Object& build_plough(Engine& engine, Object& tractor, const Hud& hud, Vehicles& v) {
     const Vec3 at = tractor.position() + Vec3{0, 0, -3.6f};
     Object& implement = point(engine, "Plougher", &tractor, at, 0, false);
     Object& model = prop(engine, "PloughShares", &implement, at, {"#", {2.4f, 1.2f}, layer::vehicle, "yellow"}, false);
@@ -35,7 +37,7 @@ Object& build_plough(Engine& engine, Object& tractor, const Hud& hud) {
     Object& arm = point(engine, "PloughArm", &rig, at);
     Object& blade = point(engine, "PloughBlade", &arm, at);
     blade.add_component<engine::TriggerVolume>(Vec3{2.4f, 1, 1.2f}, Vec3{0, 0.5f, 0});
-    count_markers(blade, hud);
+    count_markers(blade, hud, v);
     auto& furrows = blade.add_component<plough>();
     for (int i = 0; i < 3; ++i) {
         Object& trail = point(engine, "FurrowTrail" + std::to_string(i), &blade, at + Vec3{-0.8f + 0.8f * i, 0, 0});
@@ -44,15 +46,15 @@ Object& build_plough(Engine& engine, Object& tractor, const Hud& hud) {
     return implement;
 }
 
-Object& build_seeder(Engine& engine, Object& tractor, const Hud& hud) {
+Object& build_seeder(Engine& engine, Object& tractor, const Hud& hud, Vehicles& v) {
     const Vec3 at = tractor.position() + Vec3{0, 0, -3.4f};
     Object& seeder = prop(engine, "Seeder", &tractor, at, {"s", {3, 1.4f}, layer::vehicle, "green"}, false);
     seeder.add_component<engine::TriggerVolume>(Vec3{3, 1, 1.4f}, Vec3{0, 0.5f, 0});
-    count_markers(seeder, hud);
+    count_markers(seeder, hud, v);
     return seeder;
 }
 
-Object& build_tractor(Engine& engine, int index, const TractorModel& model, const Hud& hud) {
+Object& build_tractor(Engine& engine, int index, const TractorModel& model, const Hud& hud, Vehicles& v) {
     Object& t = prop(engine, "tractor" + std::to_string(index), nullptr, kTractorStart,
                      {"T", {2.5f, 4}, layer::vehicle, std::string(model.colour)}, false);
     t.set_tag("Player");
@@ -73,8 +75,8 @@ Object& build_tractor(Engine& engine, int index, const TractorModel& model, cons
                            {2.5, "The engine coughs, then settles into a steady rumble."}},
                           true);
     poses.characterCamSitTm = &shot.object();
-    poses.Plougher = &build_plough(engine, t, hud);
-    poses.Seeder = &build_seeder(engine, t, hud);
+    poses.Plougher = &build_plough(engine, t, hud, v);
+    poses.Seeder = &build_seeder(engine, t, hud, v);
 
     // Field effects; the boarding step for ploughing enables the manager.
     auto& field = t.add_component<TriggerManager>();
@@ -93,7 +95,7 @@ Object& build_tractor(Engine& engine, int index, const TractorModel& model, cons
 Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) {
     Vehicles v;
     for (std::size_t i = 0; i < kTractors.size(); ++i)
-        v.tractor.push_back(&build_tractor(engine, static_cast<int>(i), kTractors[i], hud));
+        v.tractor.push_back(&build_tractor(engine, static_cast<int>(i), kTractors[i], hud, v));
 
     Object& combine =
         prop(engine, "Harvester", nullptr, kHarvesterStart, {"C", {4.5f, 6}, layer::vehicle, "yellow"}, false);
@@ -103,7 +105,7 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     auto& drive = combine.add_component<engine::VehicleController>();
     drive.max_speed = 25;
     drive.wheelbase = 3.6f;
-    count_markers(combine, hud);
+    count_markers(combine, hud, v);
     auto& machine = combine.add_component<Harvester>();
     machine.JuiceShop = env.JuiceShop;
     machine.Wheeling = hud.Wheeling;

@@ -147,6 +147,16 @@ TEST_F(RunTest, FailuresReportFileLineExpectedAndGot) {
          "LoadNext"},
         {"call missing argument", "wait 0.1\ncall Probe.Add", 2, "expected an INT for Probe.Add, got none"},
         {"call extra argument", "wait 0.1\ncall Probe.Ping 3", 2, "expected no argument for Probe.Ping, got 3"},
+        {"hold not interactable", "wait 0.1\nhold LockedButton 1", 2,
+         "expected button 'LockedButton' interactable, got not interactable"},
+        {"log count", "wait 0.1\ncall Probe.Ping\nexpect-log-count Ping 2", 3,
+         "expected 2 log lines containing \"Ping\", got 1"},
+        {"log after a mark", "wait 0.1\nmark\nexpect-log StartValue", 3,
+         "expected a log line containing \"StartValue\" since the mark on line 2, got none in 0 lines"},
+        {"no-log after a mark", "wait 0.1\nmark\ncall Probe.Ping\nexpect-no-log Ping", 4,
+         "expected no log line containing \"Ping\" since the mark on line 2, got \"[info] Ping 1\""},
+        {"log count after a mark", "wait 0.1\ncall Probe.Ping\nmark\nexpect-log-count Ping 1", 4,
+         "expected 1 log line containing \"Ping\" since the mark on line 3, got 0"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +164,40 @@ TEST_F(RunTest, FailuresReportFileLineExpectedAndGot) {
         EXPECT_EQ(r.code, kExitFailed);
         EXPECT_EQ(r.err, where(c.line) + c.message + "\n");
     }
+}
+
+TEST_F(RunTest, MarkStartsTheWindowTheLogExpectationsLookAt) {
+    const CliResult r = run(R"(wait 0.1
+call Probe.Ping
+call Probe.Ping
+expect-log-count "] Ping" 2
+expect-log-count "Ping 3" 0
+expect-log StartValue
+mark
+expect-no-log Ping
+expect-no-log StartValue
+call Probe.Ping
+expect-log-count "] Ping" 1
+expect-log "Ping 3"
+mark
+expect-log-count Ping 0
+)");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, kExitOk);
+}
+
+TEST_F(RunTest, PressIsATapAndHoldKeepsTheButtonDownWhileTimeRuns) {
+    const CliResult r = run(R"(wait 0.1
+press Lever
+hold Lever 0.5
+call Probe.ReportFrame
+)");
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(lines_with(r.out, "] lever"),
+              (std::vector<std::string>{"[info] lever down at frame 6", "[info] lever up at frame 6",
+                                        "[info] lever pulled at frame 6", "[info] lever down at frame 6",
+                                        "[info] lever up at frame 36", "[info] lever pulled at frame 36"}));
+    EXPECT_EQ(lines_with(r.out, "] frame "), std::vector<std::string>{"[info] frame 36"}) << "hold runs its time";
 }
 
 TEST_F(RunTest, FailedExpectationStopsTheScriptButStillSaves) {
@@ -275,7 +319,7 @@ protected:
         ASSERT_TRUE(parsed.script) << parsed.error;
         for (const runner::Command& c : parsed.script->commands) {
             const auto outcome = runner_->execute(c);
-            ASSERT_EQ(outcome.status, runner::ScriptRunner::Status::next) << outcome.message;
+            ASSERT_EQ(outcome.status, runner::Status::next) << outcome.message;
         }
     }
 
@@ -303,6 +347,18 @@ TEST_F(HostTest, BackgroundSavesTheStoreAndBothNotificationsReachComponents) {
     EXPECT_FALSE(log_.contains("Probe came back"));
     execute("foreground");
     EXPECT_TRUE(log_.contains("Probe came back"));
+}
+
+TEST_F(HostTest, ACommandEnteredAsActingBetweenFramesCannotRunOne) {
+    const runner::CommandSpec wrong{"sneak",
+                                    {},
+                                    "runs a frame it says it does not",
+                                    runner::kBetweenFrames,
+                                    [](runner::ScriptRunner& run, const runner::Command&) { return run.advance(1); }};
+    runner::Command command;
+    command.spec = &wrong;
+    EXPECT_THROW(runner_->execute(command), std::logic_error);
+    EXPECT_EQ(runner_->frames(), 0u);
 }
 
 TEST_F(HostTest, MoveHoldsTheInputForItsTimeThenReleasesIt) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/runner/script.h"
 #include "tests/app/app_fixture.h"
 
@@ -32,6 +34,9 @@ TEST(ScriptParse, MalformedScriptsExitTwoWithFileAndLineAndTouchNothing) {
         {"network maybe", 1, "network takes on or off, got 'maybe'"},
         {"quit now", 1, "quit takes no arguments, got 1 argument"},
         {"goto Well 1 2", 1, "goto takes NAME [SECONDS], got 3 arguments"},
+        {"hold Lever", 1, "hold takes NAME SECONDS, got 1 argument"},
+        {"expect-log-count Ping -1", 1, "N must be 0 or more, got -1"},
+        {"expect-log-count \"\" 1", 1, "TEXT must not be empty"},
         {"set-pref CoinStatus 99999999999", 1,
          "the integer 99999999999 does not fit in 32 bits (quote it to store it as text)"},
         {"set-pref \"\" 1", 1, "KEY must not be empty"},
@@ -70,7 +75,6 @@ TEST(ScriptParse, ParseErrorCreatesNoStore) {
 }
 
 TEST(ScriptParse, ArgumentsQuotesCommentsAndLineEndings) {
-    using runner::CommandKind;
     const runner::ParseResult parsed = runner::parse_script(
         "wait 1.0\r\n"
         "  frames 7   # seven\n"
@@ -87,23 +91,68 @@ TEST(ScriptParse, ArgumentsQuotesCommentsAndLineEndings) {
     ASSERT_TRUE(parsed.script) << parsed.error;
     const auto& c = parsed.script->commands;
     ASSERT_EQ(c.size(), 11u);
-    EXPECT_EQ(c[0].frames, 60);
-    EXPECT_EQ(c[1].kind, CommandKind::frames);
-    EXPECT_EQ(c[1].frames, 7);
+    EXPECT_EQ(c[0].number(0), 60);
+    EXPECT_EQ(c[1].name(), "frames");
+    EXPECT_EQ(c[1].number(0), 7);
     EXPECT_EQ(c[1].line, 2);
-    EXPECT_EQ(c[2].value, engine::PrefsValue(7));
-    EXPECT_EQ(c[3].value, engine::PrefsValue(std::string("007")));
-    EXPECT_EQ(c[4].value, engine::PrefsValue(std::string("say \"hi\" \\ #not a comment")));
-    EXPECT_EQ(c[5].scene, SceneRef(1));
-    EXPECT_EQ(c[6].scene, SceneRef(std::string("1")));
-    EXPECT_EQ(c[7].name, "GameManager");
-    EXPECT_EQ(c[7].handler, "ControlsSetting");
-    EXPECT_EQ(c[7].argument, -2);
-    EXPECT_EQ(c[8].x, -1.0f);
-    EXPECT_EQ(c[8].z, 0.5f);
-    EXPECT_EQ(c[8].frames, 30);
-    EXPECT_EQ(c[9].frames, 120 * 60);
-    EXPECT_FALSE(c[10].on);
+    EXPECT_EQ(c[2].args[1].value, engine::PrefsValue(7));
+    EXPECT_EQ(c[3].args[1].value, engine::PrefsValue(std::string("007")));
+    EXPECT_EQ(c[4].args[1].value, engine::PrefsValue(std::string("say \"hi\" \\ #not a comment")));
+    EXPECT_EQ(c[5].args[0].scene, SceneRef(1));
+    EXPECT_EQ(c[6].args[0].scene, SceneRef(std::string("1")));
+    EXPECT_EQ(c[7].text(0), "GameManager");
+    EXPECT_EQ(c[7].args[0].member, "ControlsSetting");
+    EXPECT_EQ(c[7].number(1), -2);
+    EXPECT_EQ(c[8].args[0].real, -1.0f);
+    EXPECT_EQ(c[8].args[1].real, 0.5f);
+    EXPECT_EQ(c[8].number(2), 30);
+    EXPECT_FALSE(c[9].has(1)) << "goto's time limit is its default";
+    EXPECT_EQ(c[10].text(0), "off");
+}
+
+std::string source_file(const std::string& relative) {
+    const char* root = std::getenv("FURROW_SOURCE_DIR");
+    if (!root) throw std::runtime_error("FURROW_SOURCE_DIR is not set");
+    return read_file(fs::path(root) / relative);
+}
+
+// The text of `doc` from `from` up to `to`, both left out; throws when either is missing.
+std::string between(const std::string& doc, std::string_view from, std::string_view to) {
+    const std::size_t start = doc.find(from);
+    const std::size_t end = start == std::string::npos ? start : doc.find(to, start + from.size());
+    if (end == std::string::npos) throw std::runtime_error("the README has no " + std::string(from));
+    return doc.substr(start + from.size(), end - start - from.size());
+}
+
+std::vector<std::string> quoted_code(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) throw std::runtime_error("an unclosed ` in " + text);
+        out.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('`', close + 1);
+    }
+    return out;
+}
+
+// The README's script section says what the runner does: every command of the registry with its
+// arguments, which of them advance time, and an example that is the walkthrough the scene tests run.
+TEST(ScriptDocs, TheReadmeListsTheRegistryAndShowsTheWalkthrough) {
+    const std::string readme = source_file("README.md");
+    std::vector<std::string> listed, advancing;
+    for (const runner::CommandSpec& c : runner::commands()) {
+        listed.push_back(std::string(c.name) + (c.args.empty() ? "" : " " + c.usage()));
+        if (c.advances_time) advancing.push_back(std::string(c.name));
+    }
+    EXPECT_EQ(quoted_code(between(readme, "Commands: ", " (`furrow run --help`")), listed);
+    EXPECT_EQ(quoted_code(between(readme, "Only ", " advance time.")), advancing);
+
+    std::string walkthrough;
+    std::istringstream lines(source_file("tests/game/scenes/scripts/walkthrough.furrow"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind('#', 0) != 0) walkthrough += line + "\n";
+    EXPECT_EQ(between(readme, "--start-scene 2`:\n\n```\n", "```\n"), walkthrough);
+    EXPECT_TRUE(runner::parse_script(walkthrough, "README").script);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ using namespace engine;
 
 FURROW_HANDLER_TABLE(Probe, FURROW_HANDLER(Ping), FURROW_HANDLER(Add), FURROW_HANDLER(ReportFrame),
                      FURROW_HANDLER(ReportNetwork), FURROW_HANDLER(LoadNext))
+FURROW_HANDLER_TABLE(Lever, FURROW_HANDLER(Down), FURROW_HANDLER(Up), FURROW_HANDLER(Pull))
 FURROW_NO_HANDLERS(Toucher)
 FURROW_NO_HANDLERS(Ignition)
 
@@ -42,6 +43,10 @@ void Probe::ReportNetwork() {
 
 void Probe::LoadNext() { engine().load_scene("Barn"); }
 
+void Lever::Down() { log().info("lever down at frame " + std::to_string(engine().frame_count())); }
+void Lever::Up() { log().info("lever up at frame " + std::to_string(engine().frame_count())); }
+void Lever::Pull() { log().info("lever pulled at frame " + std::to_string(engine().frame_count())); }
+
 void Toucher::on_contact_enter(Object& other) {
     log().info(object().name() + " touched by " + other.name());
     if (destroy_on_touch) engine().destroy(object());
@@ -61,6 +66,11 @@ void build_yard(Engine& engine) {
     Object& canvas = engine.create_object("Canvas");
     button(engine, canvas, "PlayButton").on_click.bind(probe, "Ping");
     button(engine, canvas, "LockedButton").interactable = false;
+    Lever& lever = engine.create_object("LeverWorks").add_component<Lever>();
+    Button& handle = button(engine, canvas, "Lever");
+    handle.on_press.bind(lever, "Down");
+    handle.on_release.bind(lever, "Up");
+    handle.on_click.bind(lever, "Pull");
     Object& hidden = engine.create_object("HiddenButton", &canvas, false);
     hidden.add_component<Button>("Hidden");
     engine.create_object("Counter", &canvas).add_component<Text>("Clicks: 0");

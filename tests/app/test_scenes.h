@@ -1,8 +1,8 @@
 #pragma once
-// A three-scene build list for the runner's tests: the yard holds buttons, labels, the farmer on
-// foot, a well with a trigger volume, a marker without one and a probe component whose handlers log
-// what they see; the barn is a second scene to load; the field holds a running tractor and places
-// to drive it to.
+// A three-scene build list for the runner's tests: the yard holds buttons (a lever among them that
+// acts on press, release and click), labels, the farmer on foot, a well with a trigger volume, a
+// marker without one and a probe component whose handlers log what they see; the barn is a second scene to load; the
+// field holds a running tractor and places to drive it to.
 
 #include "app/command_line.h"
 #include "platform/engine/engine.h"
@@ -26,6 +26,16 @@ public:
 
 private:
     int clicks_ = 0;
+};
+
+// A button's three pointer events, each logged with its frame: "lever down at frame N", "lever up
+// at frame N", "lever pulled at frame N" (the click).
+class Lever : public engine::Component {
+public:
+    FURROW_COMPONENT(Lever)
+    void Down();
+    void Up();
+    void Pull();
 };
 
 // Logs "NAME touched by OTHER" when something enters its object's volume.

@@ -14,6 +14,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::app::autoplay {
@@ -200,7 +201,8 @@ TEST_F(AutoplayTest, ProgressPastTheStoryLeavesNothingToPlay) {
     EXPECT_THAT(r.out, HasSubstr("nothing to play"));
 }
 
-// Scenes at build index 2 in which a level cannot be won.
+// Scenes at build index 2 in which a level cannot be won. Their objects have names of their own:
+// the bot knows them only through what the scene publishes.
 class Countdown : public engine::Component {
 public:
     FURROW_COMPONENT(Countdown)
@@ -211,14 +213,15 @@ public:
 };
 FURROW_NO_HANDLERS(Countdown)
 
-engine::Object& hud(engine::Engine& engine, bool with_panels) {
-    engine::Object& canvas = engine.create_object("Canvas");
-    engine.create_object("LevelTxt", &canvas).add_component<engine::Text>("4");
+scenes::SceneDescription& hud(engine::Engine& engine, bool with_panels) {
+    engine::Object& canvas = engine.create_object("Screen");
+    auto& published = engine.create_object("Published").add_component<scenes::SceneDescription>();
+    published.level_label = &engine.create_object("Heading", &canvas).add_component<engine::Text>("4");
     if (with_panels) {
-        engine.create_object("CompletedPanel", &canvas, false).add_component<engine::Panel>("Done");
-        engine.create_object("FailedPanel", &canvas, false).add_component<engine::Panel>("Time up");
+        published.completed_panel = &engine.create_object("Hooray", &canvas, false);
+        published.failed_panel = &engine.create_object("Alas", &canvas, false);
     }
-    return canvas;
+    return published;
 }
 
 BuildListFactory only(engine::SceneBuilder build) {
@@ -240,9 +243,8 @@ TEST_F(AutoplayTest, RunsThatStopShort) {
     const Case cases[] = {
         {"the time runs out",
          only([](engine::Engine& e) {
-             hud(e, true);
-             auto& clock = e.create_object("Clock").add_component<Countdown>();
-             clock.panel = e.find_objects("FailedPanel").front();
+             const scenes::SceneDescription& published = hud(e, true);
+             e.create_object("Clock").add_component<Countdown>().panel = published.failed_panel;
          }),
          kExitFailed,
          {"level 4 failed in 2.0 s, coins 0"},
@@ -259,7 +261,12 @@ TEST_F(AutoplayTest, RunsThatStopShort) {
          only([](engine::Engine& e) { hud(e, false); }),
          kExitFailed,
          {},
-         "stopped: level 4: the scene has no CompletedPanel or FailedPanel"},
+         "stopped: level 4: the scene publishes no completed or failed panel"},
+        {"a scene that publishes nothing",
+         only([](engine::Engine& e) { e.create_object("Farmer").add_component<engine::WalkingController>(); }),
+         kExitFailed,
+         {},
+         "stopped: the gameplay scene publishes no description to play it by"},
     };
     for (const Case& c : cases) {
         const Outcome r = autoplay({}, c.scene);

@@ -52,20 +52,20 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     Game g;
     std::string s = g.screen();
     EXPECT_TRUE(has(s, "Furrow | TinyFarm | Time 01:30")) << s;
-    EXPECT_TRUE(has(s, "[b] Ring bell")) << s;
+    EXPECT_TRUE(has(s, "[n] Ring bell")) << s;
     EXPECT_TRUE(has(s, "Progress [")) << s;
     EXPECT_TRUE(has(s, "Ring the bell")) << s;
 
-    g.press('b');
+    g.press('n');
     EXPECT_EQ(g.farmhouse().rings, 1);
     EXPECT_EQ(g.session->message(), "Pressed Ring bell");
     s = g.screen();
     EXPECT_TRUE(has(s, "The bell rang 1 time(s)")) << "the UI is read again right after the click\n" << s;
     EXPECT_TRUE(has(s, "[warning] Bell rang")) << "the log pane\n" << s;
 
-    g.press('x');
-    EXPECT_EQ(g.session->message(), "No button on key 'x'");
-    g.press('B');
+    g.press('z');
+    EXPECT_EQ(g.session->message(), "No button on key 'z'");
+    g.press('N');
     EXPECT_EQ(g.farmhouse().rings, 2) << "shift does not hide a key";
     g.run(3);
     EXPECT_EQ(g.session->message(), "") << "messages fade";
@@ -92,7 +92,7 @@ TEST(Session, PauseThroughTheGamesOwnButtons) {
     EXPECT_TRUE(has(s, "Take a breath")) << s;
     EXPECT_TRUE(has(s, "| PAUSED")) << s;
     EXPECT_TRUE(has(s, "Game (behind the panel)")) << s;
-    g.press('b');
+    g.press('n');
     EXPECT_EQ(g.farmhouse().rings, 0) << "only the panel's buttons take keys";
     g.press('p');
     EXPECT_EQ(g.engine.time_scale(), 1);
@@ -120,8 +120,8 @@ TEST(Session, QuitAsksFirstAndHelpSwallowsItsClosingKey) {
     g.press('?');
     const std::string s = g.screen();
     EXPECT_TRUE(has(s, "Furrow - keys")) << s;
-    EXPECT_TRUE(has(s, "[b] Ring bell -> Farmhouse.Ring")) << s;
-    g.press('b');
+    EXPECT_TRUE(has(s, "[n] Ring bell -> Farmhouse.Ring")) << s;
+    g.press('n');
     EXPECT_FALSE(g.session->help_open());
     EXPECT_EQ(g.farmhouse().rings, 0);
 
@@ -195,12 +195,13 @@ TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
 
 TEST(Session, HoldButtonsPressAndRelease) {
     Game g;
-    int pressed = 0, released = 0;
+    int pressed = 0, released = 0, clicked = 0;
     auto& hud = g.object("HUD");
     auto& wheelie = g.engine.create_object("Wheelie", &hud).add_component<engine::Button>("Wheelie");
     wheelie.hotkey = 'h';
     wheelie.on_press.add_listener([&] { ++pressed; });
     wheelie.on_release.add_listener([&] { ++released; });
+    wheelie.on_click.add_listener([&] { ++clicked; });
     g.session->refresh();
     g.press('h');
     EXPECT_TRUE(wheelie.held());
@@ -208,10 +209,12 @@ TEST(Session, HoldButtonsPressAndRelease) {
     g.press('h');
     g.run(0.2);
     EXPECT_TRUE(wheelie.held()) << "a repeat keeps it held";
+    EXPECT_EQ(clicked, 0) << "a finger's click comes as it lifts";
     g.run(0.5);
     EXPECT_FALSE(wheelie.held());
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(released, 1);
+    EXPECT_EQ(clicked, 1);
 }
 
 TEST(Session, AnySizeRendersAndTheLogPaneCycles) {

@@ -94,7 +94,7 @@ TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
         ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
         ASSERT_TRUE(tmux.wait_for("[k] Skip"));
         tmux.keys("k");
-        tmux.keys("b");
+        tmux.keys("n");
         ASSERT_TRUE(tmux.wait_for("The bell rang 1 time(s)"));
         EXPECT_TRUE(tmux.wait_for("Bell rang")) << "the log pane";
         tmux.keys("q");

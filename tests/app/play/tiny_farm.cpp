@@ -4,6 +4,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 
 namespace furrow::app::play::testing {
 
@@ -61,12 +62,13 @@ void build_tiny_farm(engine::Engine& e) {
     auto& farmhouse = house.add_component<Farmhouse>();
 
     auto& hud = e.create_object("HUD");
-    e.create_object("TimerTxt", &hud).add_component<engine::Text>(" 01:30");
+    auto& timer = e.create_object("TimerTxt", &hud).add_component<engine::Text>(" 01:30");
     e.create_object("Hint", &hud).add_component<engine::Text>("Ring the bell");
     auto& bell = e.create_object("Bell", &hud).add_component<engine::Button>("Ring bell");
-    bell.hotkey = 'b';
+    bell.hotkey = 'n';
     bell.on_click.bind(farmhouse, "Ring");
-    e.create_object("Pause", &hud).add_component<engine::Button>().on_click.bind(farmhouse, "Pause");
+    auto& pause = e.create_object("Pause", &hud).add_component<engine::Button>();
+    pause.on_click.bind(farmhouse, "Pause");
     auto& progress = e.create_object("Progress", &hud).add_component<engine::Image>();
     progress.filled = true;
     progress.fill_amount = 0.5f;
@@ -74,14 +76,23 @@ void build_tiny_farm(engine::Engine& e) {
     auto& pause_panel = e.create_object("PausePanel", &hud, false);
     pause_panel.add_component<engine::Panel>("Paused");
     e.create_object("PauseTxt", &pause_panel).add_component<engine::Text>("Take a breath");
-    e.create_object("Resume", &pause_panel).add_component<engine::Button>("Resume").on_click.bind(farmhouse, "Resume");
+    auto& resume = e.create_object("Resume", &pause_panel).add_component<engine::Button>("Resume");
+    resume.on_click.bind(farmhouse, "Resume");
 
     auto& intro = e.create_object("Intro");
     auto& cut = intro.add_component<engine::TimelinePlayer>();
     cut.title = "Morning";
     cut.length = 3;
     cut.narration = {{0, "The rooster crows."}, {1.5, "Time to work."}};
-    e.create_object("Skip", &hud).add_component<engine::Button>("Skip").on_click.bind(farmhouse, "SkipIntro");
+    auto& skip = e.create_object("Skip", &hud).add_component<engine::Button>("Skip");
+    skip.on_click.bind(farmhouse, "SkipIntro");
+
+    auto& published = e.create_object("SceneDescription").add_component<scenes::SceneDescription>();
+    published.timer_label = &timer;
+    published.pause_panel = &pause_panel;
+    published.pause_button = &pause;
+    published.resume_button = &resume;
+    published.skip_button = &skip;
 }
 
 engine::BuildList tiny_farm_build_list() {

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny farm for the terminal game's tests: ground, a field, the farmer who walks, a camera, the
 // timer label, a hint label, a bell button with its own hotkey, a pause button opening a panel, a
-// filled progress image and an opening cutscene with a skip button.
+// filled progress image and an opening cutscene with a skip button. It publishes its timer, its
+// pause panel and its pause, resume and skip buttons, as the game's scenes do.
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "scenes/description.h"
 #include "tiny_farm.h"
 
 namespace furrow::app::play {
@@ -37,17 +38,20 @@ TEST(Keys, ActionTable) {
         {key_of('+'), {.kind = ActionKind::zoom_in}},
         {key_of('-'), {.kind = ActionKind::zoom_out}},
         {Key::resize, {.kind = ActionKind::resize}},
-        {Key::escape, {}},
-        {Key::enter, {}},
+        {Key::tab, {.kind = ActionKind::focus_next}},
+        {Key::enter, {.kind = ActionKind::activate}},
+        {Key::escape, {.kind = ActionKind::back}},
+        {key_of('b'), {.kind = ActionKind::background}},
+        {key_of('x'), {.kind = ActionKind::look}},
         {key_of('p'), {.kind = ActionKind::button, .hotkey = 'p'}},
         {key_of('7'), {.kind = ActionKind::button, .hotkey = '7'}},
+        {static_cast<Key>(1), {}},
     };
     for (const Row& r : rows)
         EXPECT_EQ(action_for(r.key), r.action) << static_cast<int>(r.key);
-    EXPECT_TRUE(free_for_buttons('b'));
-    EXPECT_FALSE(free_for_buttons('w'));
-    EXPECT_FALSE(free_for_buttons('q'));
+    EXPECT_TRUE(free_for_buttons('n'));
     EXPECT_FALSE(free_for_buttons(' '));
+    EXPECT_FALSE(free_for_buttons('\t'));
 }
 
 TEST(HeldAxis, BridgesTheRepeatDelayThenDecays) {
@@ -221,11 +225,11 @@ TEST(Ui, LabelsBarsButtonsStatusAndCutscene) {
     ASSERT_EQ(ui.hud.bars.size(), 1u);
     EXPECT_EQ(ui.hud.bars[0].fill, 0.5f);
     ASSERT_EQ(ui.hud.buttons.size(), 3u);
-    EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'b') << "the scene's own hotkey";
+    EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'n') << "the scene's own hotkey";
     EXPECT_EQ(named(ui.hud.buttons, "Pause")->key, 'p');
     EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 'k');
     EXPECT_EQ(named(ui.hud.buttons, "Pause")->actions, std::vector<std::string>{"Farmhouse.Pause"});
-    EXPECT_EQ(ui.button_for('b'), named(ui.hud.buttons, "Ring bell"));
+    EXPECT_EQ(ui.button_for('n'), named(ui.hud.buttons, "Ring bell"));
     EXPECT_FALSE(ui.panel);
     ASSERT_TRUE(ui.cutscene);
     EXPECT_EQ(ui.cutscene->title, "Morning");
@@ -260,6 +264,71 @@ TEST(Ui, HotkeysAvoidFrontEndKeysAndStayPut) {
     EXPECT_EQ(ui.button_for('g'), nullptr);
 }
 
+TEST(Ui, KeptKeysAreNeverButtonHotkeys) {
+    Farm f;
+    HotkeyMemory keys;
+    auto& bell = f.get<engine::Button>("Bell");
+    for (const KeptKey& kept : kept_keys()) {
+        const char c = key_char(kept.key);
+        if (!c) continue;
+        SCOPED_TRACE(std::string("the scene asks for '") + c + "'");
+        EXPECT_FALSE(free_for_buttons(c));
+        bell.hotkey = c;
+        const char given = named(read_ui(f.engine, keys).hud.buttons, "Ring bell")->key;
+        EXPECT_NE(given, 0);
+        EXPECT_NE(given, c);
+        EXPECT_EQ(action_for(key_of(given)).kind, ActionKind::button);
+    }
+}
+
+TEST(Ui, StatusLineAndPauseAreWhatTheScenePublishes) {
+    Farm f;
+    HotkeyMemory keys;
+    f.engine.set_time_scale(0);
+    EXPECT_FALSE(read_ui(f.engine, keys).status.paused) << "time standing still is not the player's pause";
+    f.object("PausePanel").set_active(true);
+    EXPECT_TRUE(read_ui(f.engine, keys).status.paused);
+    f.object("PausePanel").set_active(false);
+
+    // Whatever its name, the published label is the status line's; the old one is just a label.
+    auto& description = f.get<scenes::SceneDescription>("SceneDescription");
+    auto& clock = f.engine.create_object("Clock", &f.object("HUD")).add_component<engine::Text>(" 00:10");
+    description.timer_label = &clock;
+    description.coins_label = &f.get<engine::Text>("Hint");
+    const UiView ui = read_ui(f.engine, keys);
+    EXPECT_EQ(ui.status.timer, " 00:10");
+    EXPECT_EQ(ui.status.coins, "Ring the bell");
+    ASSERT_EQ(ui.hud.labels.size(), 1u);
+    EXPECT_EQ(ui.hud.labels[0].text, " 01:30");
+
+    f.object("SceneDescription").set_active(false);
+    EXPECT_EQ(read_ui(f.engine, keys).status.timer, "") << "a scene that publishes nothing has no status labels";
+}
+
+TEST(Ui, AKeptOverlayStaysOnTopOfPanelsCreatedAfterIt) {
+    Farm f;
+    HotkeyMemory keys;
+    auto& overlay = f.engine.create_object("AdOverlay");
+    overlay.add_component<engine::Panel>("Advert", engine::Panel::kOverlayOrder);
+    f.engine.create_object("CloseAd", &overlay).add_component<engine::Button>("Close").hotkey = 'c';
+    f.engine.keep_alive(overlay);
+    // The next scene's panels are created after the overlay.
+    f.engine.load_scene(2);
+    f.engine.step(1.0 / 60);
+    f.object("PausePanel").set_active(true);
+
+    UiView ui = read_ui(f.engine, keys);
+    ASSERT_TRUE(ui.panel);
+    EXPECT_EQ(ui.panel->title, "Advert");
+    ASSERT_NE(ui.button_for('c'), nullptr);
+    EXPECT_EQ(ui.button_for('c')->label, "Close") << "the overlay takes the keys";
+    EXPECT_EQ(ui.button_for('p'), nullptr) << "the pause panel beneath it does not";
+
+    overlay.set_active(false);
+    ui = read_ui(f.engine, keys);
+    EXPECT_EQ(ui.panel->title, "Paused");
+}
+
 TEST(Ui, AnActivePanelTakesTheKeys) {
     Farm f;
     HotkeyMemory keys;
@@ -272,7 +341,7 @@ TEST(Ui, AnActivePanelTakesTheKeys) {
     EXPECT_EQ(ui.panel->elements.labels[0].text, "Take a breath");
     ASSERT_EQ(ui.panel->elements.buttons.size(), 1u);
     EXPECT_EQ(ui.panel->elements.buttons[0].key, 'p') << "resume sits where pause was";
-    EXPECT_EQ(ui.button_for('b'), nullptr) << "the game's buttons are behind the panel";
+    EXPECT_EQ(ui.button_for('n'), nullptr) << "the game's buttons are behind the panel";
     EXPECT_NE(named(ui.hud.buttons, "Ring bell"), nullptr);
 
     auto& inner = f.engine.create_object("Confirm", &f.object("PausePanel"));

@@ -26,6 +26,7 @@
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/ui.h"
 #include "scenes/build_list.h"
+#include "scenes/description.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "tests/support/hosted_game.h"
 
@@ -383,6 +384,64 @@ TEST(GameplayScene, FirstFrameSwitchesOnTheSelectedLevelAndTractorOnly) {
     EXPECT_EQ(g.component<engine::Text>("TimerTxt").text, " 06:00");
     EXPECT_TRUE(g.named("skipButton").active_in_hierarchy()) << "the crop-ready cutscene can be skipped";
     EXPECT_EQ(engine::prefs(g.engine()).get_int("SkipTimeline"), 4);
+}
+
+}  // namespace
+}  // namespace furrow
+
+namespace furrow {
+namespace {
+
+std::set<std::string> tags_of(const std::vector<engine::ObjectRef>& objects) {
+    std::set<std::string> tags;
+    for (const engine::ObjectRef& o : objects)
+        tags.insert(o->tag());
+    return tags;
+}
+
+// What the front ends and the bot read of the scene is what the level manager is wired to, and
+// every zone, beacon and marker of the levels' tasks.
+TEST(GameplayScene, PublishesWhatTheFrontEndsRead) {
+    Gameplay g;
+    const scenes::SceneDescription* d = scenes::published(g.engine());
+    ASSERT_NE(d, nullptr);
+    auto& game = g.component<GameManager>("GameManager");
+    EXPECT_EQ(d->level_label, game.LevelTxt);
+    EXPECT_EQ(d->timer_label, game.TimerTxt);
+    EXPECT_EQ(d->coins_label, game.CoinsTxt);
+    EXPECT_EQ(d->completed_panel, game.CompletedPanel);
+    EXPECT_EQ(d->failed_panel, game.FailedPanel);
+    EXPECT_EQ(d->skip_button, game.skipButton);
+    EXPECT_EQ(d->pause_panel.get(), &g.named("PausePanel"));
+    const std::map<std::string, const engine::Ref<engine::Button>*> buttons{
+        {"GameManager.Pause", &d->pause_button},
+        {"GameManager.Resume", &d->resume_button},
+        {"GameManager.EngineStart", &d->engine_start_button},
+        {"GameManager.NextButton", &d->next_level_button},
+    };
+    for (const auto& [handler, button] : buttons) {
+        ASSERT_TRUE(*button) << handler;
+        EXPECT_EQ((*button)->on_click.describe().front(), handler);
+    }
+
+    EXPECT_EQ(tags_of(d->boarding_zones),
+              (std::set<std::string>{"PickTractor", "TractorPickTrig", "Tubewell", "PicktractorL4", "PicktractorL6"}));
+    EXPECT_EQ(d->boarding_zones.size(), 6u) << "the bonus level boards at a zone of its own";
+    EXPECT_EQ(tags_of(d->task_zones), (std::set<std::string>{"BuyHarvester", "Wheatcollection"}));
+    std::vector<std::string> beacons;
+    for (const engine::ObjectRef& o : d->direction_markers)
+        beacons.push_back(o->name());
+    EXPECT_EQ(beacons,
+              (std::vector<std::string>{"L1Directon", "L2Directon", "L3Direction", "L4Directon", "L6Directon"}));
+    std::map<std::string, int> markers;
+    for (const auto& volume : d->counted_markers)
+        ++markers[volume->object().tag()];
+    EXPECT_EQ(markers, (std::map<std::string, int>{{"PloughProgressTrig", 100}, {"WheatSead", 62}, {"Harvest", 210}}));
+    // Each tractor's plough blade and seeder, and the harvester: whatever carries the progress bar.
+    EXPECT_EQ(d->marker_counters.size(), 2 * kTractors.size() + 1);
+    for (const auto& counter : d->marker_counters)
+        EXPECT_NE(counter->get_component<ProgressImage>(), nullptr) << counter->object().name();
+    EXPECT_EQ(d->story_levels, 6);
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ struct Listener : Component {
 FURROW_HANDLER_TABLE(Listener, FURROW_HANDLER(Heard), FURROW_HANDLER(Count))
 
 struct Fixture : ::testing::Test {
-    Engine engine;
+    // Before the engine: its teardown still writes to both.
     CaptureSink log;
     Journal journal;
+    Engine engine;
     Fixture() { engine.log().add_sink(&log); }
     ~Fixture() override { engine.log().remove_sink(&log); }
 

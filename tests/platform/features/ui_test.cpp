@@ -1,6 +1,9 @@
-// Buttons and their event bindings.
+// Buttons and their event bindings, and how panels stack.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/ui/ui.h"
 
@@ -77,6 +80,62 @@ TEST(Button, HeldButtonReleasesOnce) {
     EXPECT_FALSE(f.button.release());
     EXPECT_EQ(f.counter.clicks, 1);
     EXPECT_EQ(f.counter.last, 9);
+}
+
+TEST(Button, TapIsDownUpThenClickAsAFingerMakesIt) {
+    Fixture f;
+    std::vector<std::string> seen;
+    f.button.on_press.add_listener([&] { seen.push_back("down"); });
+    f.button.on_release.add_listener([&] { seen.push_back("up"); });
+    f.button.on_click.add_listener([&] { seen.push_back("click"); });
+    EXPECT_TRUE(f.button.tap());
+    EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_FALSE(f.button.held());
+
+    // A press that switches its own button off still gets its release, but no click.
+    seen.clear();
+    f.button.on_press.add_listener([&] { f.holder.set_active(false); });
+    EXPECT_TRUE(f.button.tap());
+    EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
+    EXPECT_FALSE(f.button.tap()) << "an inactive button takes no tap";
+    EXPECT_FALSE(f.button.lift()) << "nor is there a finger to lift";
+}
+
+TEST(Panel, StackBySortOrderThenCreation) {
+    Engine engine;
+    BuildList list;
+    // The first scene keeps an overlay alive; the next scene creates its own panels after it.
+    list.add("Boot", [](Engine& e) {
+        Object& overlay = e.create_object("Overlay");
+        overlay.add_component<Panel>("Advert", Panel::kOverlayOrder);
+        e.keep_alive(overlay);
+    });
+    list.add("Menu", [](Engine& e) {
+        Object& menu = e.create_object("MenuPanel");
+        menu.add_component<Panel>("Menu");
+        e.create_object("Confirm", &menu).add_component<Panel>("Sure?");
+        e.create_object("Shop", nullptr, false).add_component<Panel>("Shop");
+    });
+    engine.set_build_list(std::move(list));
+    engine.load_scene(0);
+    engine.step(1.0 / 60);
+    engine.load_scene(1);
+    engine.step(1.0 / 60);
+
+    const auto titles = [&] {
+        std::vector<std::string> out;
+        for (const Panel* p : panels_bottom_to_top(engine))
+            out.push_back(p->title);
+        return out;
+    };
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Menu", "Sure?", "Advert"}))
+        << "the kept overlay stays above the panels created after it; an inactive one is not stacked";
+    EXPECT_EQ(top_panel(engine)->title, "Advert");
+
+    engine.find_objects("Overlay").front()->set_active(false);
+    EXPECT_EQ(top_panel(engine)->title, "Sure?") << "a panel inside another, created after it, is above it";
+    engine.find_objects("MenuPanel").front()->set_active(false);
+    EXPECT_EQ(top_panel(engine), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,426 @@
+#include "app/runner/commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <variant>
+
+#include "app/pref_value.h"
+#include "app/runner/runner.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs_system.h"
+#include "platform/ui/ui.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace furrow::app::runner {
+
+std::string_view Command::name() const { return spec ? spec->name : std::string_view("?"); }
+
+std::string CommandSpec::usage() const {
+    std::string out;
+    for (const ArgSpec& a : args) {
+        if (!out.empty()) out += ' ';
+        out += a.optional ? "[" + std::string(a.label) + "]" : std::string(a.label);
+    }
+    return out;
+}
+
+std::int64_t seconds_to_frames(double seconds) { return std::llround(seconds * kFramesPerSecond); }
+
+std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+namespace {
+
+constexpr double kDefaultGotoSeconds = 120;
+
+std::string line_of(const engine::LogEntry& entry) {
+    return "[" + std::string(engine::level_tag(entry.level)) + "] " + entry.text;
+}
+
+std::string lines_word(std::size_t n) { return std::to_string(n) + (n == 1 ? " log line" : " log lines"); }
+
+std::string describe_scene(const engine::SceneInfo& scene) {
+    if (scene.index < 0) return "no scene loaded yet";
+    return "build index " + std::to_string(scene.index) + " " + in_quotes(scene.name);
+}
+
+bool scene_matches(const SceneRef& wanted, const engine::SceneInfo& scene) {
+    if (scene.index < 0) return false;
+    if (const int* index = std::get_if<int>(&wanted)) return *index == scene.index;
+    return std::get<std::string>(wanted) == scene.name;
+}
+
+// The target's volume when contacts decide the goto, else null and distance decides.
+const engine::TriggerVolume* target_volume(const engine::Object& target) {
+    const auto* volume = target.get_component_in_children<engine::TriggerVolume>();
+    return volume && volume->is_active_and_enabled() ? volume : nullptr;
+}
+
+float distance_to(const engine::Object& body, const engine::Object& target) {
+    return (aim_point(target) - body.position()).flat_length();
+}
+
+std::string metres(float m) {
+    std::ostringstream out;
+    out.precision(1);
+    out << std::fixed << m << " m";
+    return out.str();
+}
+
+std::string seconds_text(std::int64_t frames) {
+    std::ostringstream out;
+    out << static_cast<double>(frames) / kFramesPerSecond << " s";
+    return out.str();
+}
+
+std::string handler_list(const engine::HandlerTable& table) {
+    if (table.size() == 0) return "it publishes none";
+    std::string out = "it publishes ";
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i) out += ", ";
+        out += std::string(table.entries()[i].name) + (table.entries()[i].takes_int ? "(INT)" : "");
+    }
+    return out;
+}
+
+// --- the player's inputs ---
+
+// The button NAME when a finger could touch it now; else why not.
+struct Touchable {
+    engine::Button* button = nullptr;
+    Outcome refusal;
+};
+
+Touchable touchable_button(ScriptRunner& run, const std::string& name) {
+    const NamedObject found = find_named_object(run.engine(), name);
+    if (!found.object) return {nullptr, fail(found.error)};
+    auto* button = found.object->get_component<engine::Button>();
+    if (!button) return {nullptr, fail("expected a button on " + in_quotes(object_path(*found.object)) + ", got none")};
+    if (!found.object->active_in_hierarchy())
+        return {nullptr, fail("expected button " + in_quotes(name) + " active, got inactive")};
+    if (!button->interactable)
+        return {nullptr, fail("expected button " + in_quotes(name) + " interactable, got not interactable")};
+    return {button, ok()};
+}
+
+Outcome press(ScriptRunner& run, const Command& c) {
+    const Touchable t = touchable_button(run, c.text(0));
+    if (!t.button) return t.refusal;
+    t.button->tap();
+    return ok();
+}
+
+Outcome hold(ScriptRunner& run, const Command& c) {
+    const Touchable t = touchable_button(run, c.text(0));
+    if (!t.button) return t.refusal;
+    const engine::Ref<engine::Button> held(t.button);
+    held->press();
+    // The finger comes up however the time ends, the game quitting included.
+    const Outcome outcome = run.advance(c.number(1));
+    if (held) held->lift();
+    return outcome;
+}
+
+Outcome move(ScriptRunner& run, const Command& c) {
+    engine::Input& input = run.host().input();
+    Outcome outcome = ok();
+    for (std::int64_t i = 0; i < c.number(2); ++i) {
+        // Held again every frame: a component may clear the input (boarding does).
+        input.set_move(c.args[0].real, c.args[1].real);
+        if (!run.step_frame()) {
+            outcome = quit();
+            break;
+        }
+    }
+    input.set_move(0, 0);
+    return outcome;
+}
+
+Outcome go_to(ScriptRunner& run, const Command& c) {
+    const std::string& name = c.text(0);
+    const std::int64_t limit = c.has(1) ? c.number(1) : seconds_to_frames(kDefaultGotoSeconds);
+    const NamedObject found = find_named_object(run.engine(), name);
+    if (!found.object) return fail(found.error);
+    const engine::ObjectRef target(found.object);
+    const engine::Handle target_handle = found.object->handle();
+    engine::Engine& engine = run.engine();
+    engine::Input& input = run.host().input();
+    Steering& steering = run.steering();
+    const auto& physics = engine.system<engine::PhysicsWorld>();
+
+    const auto reached = [&](const engine::Object& body) {
+        if (target_volume(*target)) return physics.touching(body, *target);
+        return distance_to(body, *target) <= kReachDistance;
+    };
+
+    steering.reset();
+    engine::Object* steered = nullptr;
+    for (std::int64_t i = 0;; ++i) {
+        if (!target) {
+            input.set_move(0, 0);
+            return fail("expected to reach " + in_quotes(name) + ", got it destroyed");
+        }
+        engine::Object* body = engine::player_body(engine);
+        if (body && reached(*body)) break;
+        if (i == limit) {
+            input.set_move(0, 0);
+            if (!body)
+                return fail("expected to reach " + in_quotes(name) + " within " + seconds_text(limit) +
+                            ", got no body under the player's control");
+            return fail("expected to reach " + in_quotes(name) + " within " + seconds_text(limit) + ", got " +
+                        in_quotes(object_path(*body)) + " " + metres(distance_to(*body, *target)) + " away");
+        }
+        // Boarding swaps the farmer for a vehicle mid-journey; the new body starts afresh.
+        if (body != steered) {
+            steering.reset();
+            steered = body;
+        }
+        // With nobody under control (a boarding shot, a cutscene) time runs with the stick at rest.
+        if (body)
+            steering.apply(input, *body, aim_point(*target));
+        else
+            input.set_move(0, 0);
+        const engine::ObjectRef was_steered(body);
+        if (!run.step_frame()) {
+            input.set_move(0, 0);
+            return quit();
+        }
+        // A zone may switch itself off or destroy itself in the step that touched it.
+        if (was_steered && physics.entered_this_frame(*was_steered, target_handle)) break;
+    }
+    input.set_move(0, 0);
+    return ok();
+}
+
+Outcome call(ScriptRunner& run, const Command& c) {
+    const std::string& cls = c.text(0);
+    const std::string& handler = c.args[0].member;
+    engine::Component* target = run.engine().find_component_by_class(cls);
+    if (!target) return fail("expected a component of class " + in_quotes(cls) + ", got none");
+    const engine::HandlerEntry* entry = target->handlers().find(handler);
+    if (!entry)
+        return fail("expected a handler " + cls + "." + handler + ", got none; " + handler_list(target->handlers()));
+    if (entry->takes_int && !c.has(1)) return fail("expected an INT for " + cls + "." + handler + ", got none");
+    if (!entry->takes_int && c.has(1))
+        return fail("expected no argument for " + cls + "." + handler + ", got " + std::to_string(c.number(1)));
+    int argument = c.has(1) ? static_cast<int>(c.number(1)) : 0;
+    target->call_handler(handler, c.has(1) ? &argument : nullptr);
+    return ok();
+}
+
+// --- the device ---
+
+Outcome set_pref(ScriptRunner& run, const Command& c) {
+    engine::PrefsStore& store = run.host().prefs();
+    const engine::PrefsValue& value = c.args[1].value;
+    if (const auto* number = std::get_if<std::int32_t>(&value))
+        store.set_int(c.text(0), *number);
+    else
+        store.set_string(c.text(0), std::get<std::string>(value));
+    return ok();
+}
+
+// --- expectations ---
+
+Outcome expect_scene(ScriptRunner& run, const Command& c) {
+    const engine::SceneInfo& scene = run.engine().active_scene();
+    if (scene_matches(c.args[0].scene, scene)) return ok();
+    return fail("expected scene " + describe(c.args[0].scene) + ", got " + describe_scene(scene));
+}
+
+Outcome expect_active(ScriptRunner& run, const Command& c, bool active) {
+    const NamedObject found = find_named_object(run.engine(), c.text(0));
+    if (!found.object) return fail(found.error);
+    const bool is_active = found.object->active_in_hierarchy();
+    if (is_active == active) return ok();
+    const auto word = [](bool a) { return a ? "active" : "inactive"; };
+    return fail("expected " + in_quotes(c.text(0)) + " " + word(active) + ", got " + word(is_active));
+}
+
+Outcome expect_text(ScriptRunner& run, const Command& c) {
+    const NamedObject found = find_named_object(run.engine(), c.text(0));
+    if (!found.object) return fail(found.error);
+    const auto* label = found.object->get_component<engine::Text>();
+    if (!label) return fail("expected a text label on " + in_quotes(object_path(*found.object)) + ", got none");
+    if (label->text == c.text(1)) return ok();
+    return fail("expected text " + engine::prefs_quote(c.text(1)) + " on " + in_quotes(c.text(0)) + ", got " +
+                engine::prefs_quote(label->text));
+}
+
+Outcome expect_pref(ScriptRunner& run, const Command& c) {
+    const engine::PrefsValue& wanted = c.args[1].value;
+    const std::optional<engine::PrefsValue> value = find_pref(run.host().prefs(), c.text(0));
+    // An absent key is what the game reads as 0, so it passes for an expected 0 and nothing else.
+    const bool absent_zero =
+        !value && std::holds_alternative<std::int32_t>(wanted) && std::get<std::int32_t>(wanted) == 0;
+    if ((value && *value == wanted) || absent_zero) return ok();
+    return fail("expected " + format_pref_key(c.text(0)) + " = " + format_pref_value(wanted) + ", got " +
+                (value ? format_pref_value(*value) : std::string("no such key")));
+}
+
+// "containing "TEXT"", and the window when a mark started one.
+std::string containing(const ScriptRunner& run, const std::string& text) {
+    std::string out = "containing " + engine::prefs_quote(text);
+    if (run.marked_line()) out += " since the mark on line " + std::to_string(run.marked_line());
+    return out;
+}
+
+Outcome expect_log(ScriptRunner& run, const Command& c, bool present) {
+    const std::span<const engine::LogEntry> window = run.log_window();
+    for (const engine::LogEntry& entry : window) {
+        const std::string line = line_of(entry);
+        if (line.find(c.text(0)) == std::string::npos) continue;
+        if (present) return ok();
+        return fail("expected no log line " + containing(run, c.text(0)) + ", got " + engine::prefs_quote(line));
+    }
+    if (!present) return ok();
+    const std::size_t n = window.size();
+    return fail("expected a log line " + containing(run, c.text(0)) + ", got none in " + std::to_string(n) +
+                (n == 1 ? " line" : " lines"));
+}
+
+Outcome expect_log_count(ScriptRunner& run, const Command& c) {
+    const auto wanted = static_cast<std::size_t>(c.number(1));
+    const std::span<const engine::LogEntry> window = run.log_window();
+    const auto got = static_cast<std::size_t>(std::count_if(window.begin(), window.end(), [&](const auto& entry) {
+        return line_of(entry).find(c.text(0)) != std::string::npos;
+    }));
+    if (got == wanted) return ok();
+    return fail("expected " + lines_word(wanted) + " " + containing(run, c.text(0)) + ", got " + std::to_string(got));
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& commands() {
+    using K = ArgKind;
+    static const std::vector<CommandSpec> table{
+        // Time.
+        {"wait",
+         {{"SECONDS", K::seconds}},
+         "runs SECONDS of game time, 60 frames a second",
+         kAdvancesTime,
+         [](ScriptRunner& run, const Command& c) { return run.advance(c.number(0)); }},
+        {"frames",
+         {{"N", K::frames}},
+         "runs N frames of 1/60 s",
+         kAdvancesTime,
+         [](ScriptRunner& run, const Command& c) { return run.advance(c.number(0)); }},
+
+        // The player's inputs.
+        {"move",
+         {{"X", K::axis}, {"Z", K::axis}, {"SECONDS", K::seconds}},
+         "holds the stick at X (-1 left, 1 right), Z (-1 back, 1 forward)",
+         kAdvancesTime,
+         move},
+        {"goto",
+         {{"NAME", K::name}, {"SECONDS", K::seconds, true}},
+         "steers the player's body into NAME; fails after SECONDS (120)",
+         kAdvancesTime,
+         go_to},
+        {"press", {{"NAME", K::name}}, "taps the button NAME: pointer down, up, click", kBetweenFrames, press},
+        {"hold",
+         {{"NAME", K::name}, {"SECONDS", K::seconds}},
+         "keeps the button NAME down for SECONDS, then lifts the finger",
+         kAdvancesTime,
+         hold},
+        {"call",
+         {{"CLASS.HANDLER", K::handler}, {"INT", K::integer, true}},
+         "calls a component's handler, as a scene button would",
+         kBetweenFrames,
+         call},
+
+        // The device.
+        {"set-pref",
+         {{"KEY", K::name}, {"VALUE", K::pref_value}},
+         "writes the saved progress (an integer unless quoted)",
+         kBetweenFrames,
+         set_pref},
+        {"network",
+         {{"on|off", K::choice}},
+         "switches the device's network",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command& c) {
+             run.host().device().set_network(c.text(0) == "on");
+             return ok();
+         }},
+        {"background",
+         {},
+         "sends the application to the background",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command&) {
+             run.engine().set_background(true);
+             return ok();
+         }},
+        {"foreground",
+         {},
+         "brings the application back to the foreground",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command&) {
+             run.engine().set_background(false);
+             return ok();
+         }},
+
+        // Expectations.
+        {"expect-scene", {{"NAME|INDEX", K::scene}}, "the active scene is NAME or INDEX", kBetweenFrames, expect_scene},
+        {"expect-active",
+         {{"NAME", K::name}},
+         "the object NAME is active in the hierarchy",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command& c) { return expect_active(run, c, true); }},
+        {"expect-inactive",
+         {{"NAME", K::name}},
+         "the object NAME is not active in the hierarchy",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command& c) { return expect_active(run, c, false); }},
+        {"expect-text",
+         {{"NAME", K::name}, {"TEXT", K::text}},
+         "the label on NAME reads exactly TEXT",
+         kBetweenFrames,
+         expect_text},
+        {"expect-pref",
+         {{"KEY", K::name}, {"VALUE", K::pref_value}},
+         "the store holds VALUE, of its type, at KEY",
+         kBetweenFrames,
+         expect_pref},
+        {"mark",
+         {},
+         "starts a new window of the log for the log expectations",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command& c) {
+             run.mark(c.line);
+             return ok();
+         }},
+        {"expect-log",
+         {{"TEXT", K::search}},
+         "a \"[level] text\" line of the window contains TEXT",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command& c) { return expect_log(run, c, true); }},
+        {"expect-no-log",
+         {{"TEXT", K::search}},
+         "no line of the window contains TEXT",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command& c) { return expect_log(run, c, false); }},
+        {"expect-log-count",
+         {{"TEXT", K::search}, {"N", K::count}},
+         "exactly N lines of the window contain TEXT",
+         kBetweenFrames,
+         expect_log_count},
+
+        {"quit",
+         {},
+         "ends the script; the game shuts down as on a quit",
+         kBetweenFrames,
+         [](ScriptRunner&, const Command&) { return quit(); }},
+    };
+    return table;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+    for (const CommandSpec& c : commands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+}  // namespace furrow::app::runner
