@@ -68,5 +68,7 @@ Music build_music(Engine& engine, Object& canvas);
 Characters build_characters(Engine& engine, Object& canvas);
 // Last, so that it draws over every other panel.
 Object& build_loading(Engine& engine, Object& canvas);
+void publish_description(Engine& engine, const MainMenu& main, const LevelLists& lists, const Shop& shop,
+                         const Music& music, const Characters& characters);
 
 }  // namespace furrow::scenes::menu

@@ -22,6 +22,7 @@
 //     MusicPanel           PreviousTrack, PlayMusic, PauseMusic, NextTrack, MusicBack
 //     CharacterPanel       CharacterSelector; CharacterN (N 0..2) holding GlowN; CharacterBack
 //     LoadingPanel         LoadingTxt, CircularLoading, percentText
+//   SceneDescription       what the terminal and the bot read of the menu
 
 #include "scenes/menu/menu_scene.h"
 
@@ -157,6 +158,7 @@ void build_menu_scene(Engine& engine) {
     wire_shop(shop);
     wire_music(music);
     wire_characters(characters);
+    publish_description(engine, main, lists, shop, music, characters);
 }
 
 }  // namespace furrow::scenes

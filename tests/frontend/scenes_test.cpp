@@ -21,6 +21,7 @@
 #include "game/GameManager.h"
 #include "game/TractorCatalogue.h"
 #include "platform/ui/shine_effect.h"
+#include "scenes/description.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "tests/support/hosted_game.h"
 
@@ -227,6 +228,34 @@ TEST_F(MenuScene, ButtonsCallTheirHandlers) {
     // Every button does something when pressed.
     for (auto* b : g.engine().find_components<engine::Button>(true))
         EXPECT_FALSE(b->on_click.empty()) << b->object().name();
+}
+
+TEST_F(MenuScene, PublishesTheWayToALevelAndTheShopForTheTerminalAndTheBot) {
+    const scenes::SceneDescription* d = scenes::published(g.engine());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->coins_label.get(), menu().CoinTxt.get());
+    EXPECT_EQ(d->level_locks.size(), menu().CareerLevelLocks.size() + menu().CargoLevelLocks.size());
+    EXPECT_EQ(d->level_markers.size(), d->level_locks.size());
+    for (std::size_t i = 0; i < d->level_markers.size(); ++i)
+        EXPECT_EQ(d->level_markers[i]->parent(), d->level_locks[i]->parent()) << "marker and lock of one button";
+    EXPECT_EQ(d->career_level_buttons.size(), menu().CareerLevelLocks.size());
+    EXPECT_EQ(&d->play_level_button->object(), &menu().CareerNextButton->object());
+    EXPECT_EQ(d->story_levels, scenes::kStoryLevelCount);
+    EXPECT_EQ(d->music_player.get(), &g.named("MusicSetting"));
+    EXPECT_EQ(d->shop_models.size(), kTractors.size());
+    for (const auto* button : {&d->accept_button, &d->career_mode_button, &d->open_levels_button, &d->shop_button,
+                               &d->shop_close_button, &d->shop_next_button, &d->buy_button, &d->choose_button})
+        EXPECT_TRUE(*button);
+    EXPECT_TRUE(d->price_label);
+    EXPECT_TRUE(d->shop_coins_label);
+    EXPECT_GE(d->back_buttons.size(), 5u);
+
+    // The gameplay scene tells as many story levels, and its completed panel's way to the menu.
+    Game gameplay(2);
+    const scenes::SceneDescription* level = scenes::published(gameplay.engine());
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->story_levels, scenes::kStoryLevelCount);
+    EXPECT_EQ(&level->menu_button->object(), &gameplay.named("completedMenu"));
 }
 
 TEST_F(MenuScene, PrivacyAcceptOpensTheMenuAndThePlayButtonsLeaveForTheLevel) {
