@@ -34,6 +34,7 @@ void wrap_paragraph(std::string_view paragraph, std::size_t width, std::vector<s
     std::string line;
     std::size_t line_cells = 0;
     std::size_t i = 0;
+    bool first = true;
     while (i < paragraph.size()) {
         std::size_t gap = 0;
         while (i < paragraph.size() && paragraph[i] == ' ')
@@ -44,7 +45,10 @@ void wrap_paragraph(std::string_view paragraph, std::size_t width, std::vector<s
         std::string_view word = paragraph.substr(i, end - i);
         i = end;
         if (word.empty()) break;
-        if (line.empty()) gap = 0;
+        // The paragraph's indent stays while the first word still fits after it.
+        const bool indent = first && gap + text_cells(word) <= width;
+        first = false;
+        if (line.empty() && !indent) gap = 0;
         std::size_t cells = text_cells(word);
         while (cells > width) {
             if (!line.empty()) lines.push_back(std::exchange(line, {}));
@@ -55,7 +59,7 @@ void wrap_paragraph(std::string_view paragraph, std::size_t width, std::vector<s
             line_cells = 0;
             gap = 0;
         }
-        if (!line.empty() && line_cells + gap + cells > width) {
+        if (line_cells > 0 && line_cells + gap + cells > width) {
             lines.push_back(std::exchange(line, {}));
             line_cells = 0;
             gap = 0;

@@ -13,8 +13,9 @@ namespace furrow::engine {
 std::size_t text_cells(std::string_view text);
 
 // The lines `text` makes: broken at each '\n', and, with a width, word-wrapped to at most that
-// many cells. Spacing inside a line is kept; spaces where a line breaks are dropped; a word
-// longer than the width is cut. Width 0 breaks only at '\n'.
+// many cells. Spacing inside a line is kept, a paragraph's indent included (as far as it leaves
+// room for its first word); spaces where a line breaks are dropped; a word longer than the width
+// is cut. Width 0 breaks only at '\n'.
 std::vector<std::string> wrap_text(std::string_view text, std::size_t width);
 
 }  // namespace furrow::engine

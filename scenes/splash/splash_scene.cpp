@@ -48,7 +48,7 @@ void build_alert(Engine& engine, Object& services) {
     Object& panel = point(engine, "alertPanel", &canvas, {}, 0, false);
     panel.add_component<engine::RectTransform>().size = kCanvas;
     // Above every panel the scenes after the splash create.
-    panel.add_component<engine::Panel>("", engine::Panel::kOverlayOrder);
+    panel.add_component<engine::Panel>("Furrow", engine::Panel::kOverlayOrder);
 
     Object& box = point(engine, "dialogueBoxRect", &panel, {});
     auto& box_rect = box.add_component<engine::RectTransform>();
