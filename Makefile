@@ -1,7 +1,7 @@
 # The two commands a fresh Debian 12 machine needs: `make test` and `make play`.
 
 PACKAGES := g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libcli11-dev libncurses-dev tmux
+            libcli11-dev libncurses-dev tmux libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= release
 FURROW := build/$(PRESET)/app/furrow

@@ -2,10 +2,37 @@
 
 #include <exception>
 #include <iostream>
+#include <limits>
 
 #include "app/data_dir.h"
+#include "app/in_quotes.h"
 
 namespace furrow::app {
+
+std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t min, std::uint64_t max) {
+    if (text.empty() || text.size() > 20 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (value < min || value > max) return std::nullopt;
+    return value;
+}
+
+CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, std::function<void(std::uint64_t)> store,
+                                std::uint64_t min, std::uint64_t max, const std::string& description) {
+    const auto take = [name, store = std::move(store), min, max](const std::string& text) {
+        const std::optional<std::uint64_t> value = parse_decimal(text, min, max);
+        if (!value)
+            throw CLI::ValidationError(name, "takes a decimal number from " + std::to_string(min) + " to " +
+                                                 std::to_string(max) + ", got " + in_quotes(text));
+        store(*value);
+    };
+    return command.add_option_function<std::string>(name, take, description)->type_name("N");
+}
 
 void add_data_option(CLI::App& command, std::optional<std::string>& data) {
     command
@@ -17,7 +44,9 @@ void add_data_option(CLI::App& command, std::optional<std::string>& data) {
 
 void add_game_options(CLI::App& command, CommonOptions& options) {
     add_data_option(command, options.data);
-    command.add_option("--seed", options.seed, "Seed of every random choice the run makes (default 0)")->type_name("N");
+    add_decimal_option(
+        command, "--seed", [&options](std::uint64_t seed) { options.seed = seed; }, 0,
+        std::numeric_limits<std::uint64_t>::max(), "Seed of every random choice the run makes (default 0)");
     command
         .add_option_function<std::string>(
             "--log", [&options](const std::string& file) { options.log_file = file; }, "Write the engine log to FILE")
@@ -39,6 +68,17 @@ HostSetup host_options(const CommonOptions& common, const BuildListFactory& buil
     if (build_list) options.build_list = build_list(options.device);
     setup.options = std::move(options);
     return setup;
+}
+
+StartedHost start_host(HostOptions options, std::string_view command, Console& console) {
+    StartedHost started;
+    try {
+        started.host = std::make_unique<GameHost>(std::move(options));
+    } catch (const HostError& e) {
+        console.err << "furrow " << command << ": " << e.what() << '\n';
+        started.exit_code = e.kind() == HostError::Kind::start_scene ? kExitUsage : kExitFailed;
+    }
+    return started;
 }
 
 CommandLine::CommandLine() : app_("Furrow: a farming game, played in a terminal or run headless.", "furrow") {

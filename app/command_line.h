@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -40,6 +42,15 @@ struct CommonOptions {
     bool offline = false;
 };
 
+// A whole number written plainly in decimal, from MIN to MAX: digits only, no sign, no leading zero
+// (which would read as octal elsewhere), no base prefix, nothing around it. Nullopt for anything else.
+std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t min, std::uint64_t max);
+
+// An option NAME taking such a number, handed to STORE. Any other form ends the parse as a usage
+// error (exit 2) with one line naming the option, the range and what was given.
+CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, std::function<void(std::uint64_t)> store,
+                                std::uint64_t min, std::uint64_t max, const std::string& description);
+
 // --data DIR, for tools that read the saved progress without running the game.
 void add_data_option(CLI::App& command, std::optional<std::string>& data);
 // --data DIR, --seed N, --log FILE, --offline: every command that runs the game.
@@ -54,6 +65,15 @@ struct HostSetup {
 
 // Device profile (seed, data directory, network) and build list for a run with these options.
 HostSetup host_options(const CommonOptions& common, const BuildListFactory& build_list);
+
+struct StartedHost {
+    std::unique_ptr<GameHost> host;
+    int exit_code = kExitOk;  // when host is null: kExitUsage for a start scene, else kExitFailed
+};
+
+// The host of a run, or null after "furrow COMMAND: why" went to the error stream: the data
+// directory is in use or cannot keep progress, or the start scene does not exist.
+StartedHost start_host(HostOptions options, std::string_view command, Console& console);
 
 class CommandLine {
 public:

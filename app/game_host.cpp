@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "app/in_quotes.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -23,7 +24,7 @@ SceneRef parse_scene_ref(const std::string& text) {
 
 std::string describe(const SceneRef& scene) {
     if (const int* index = std::get_if<int>(&scene)) return "build index " + std::to_string(*index);
-    return "'" + std::get<std::string>(scene) + "'";
+    return in_quotes(std::get<std::string>(scene));
 }
 
 namespace {
@@ -61,7 +62,7 @@ GameHost::GameHost(HostOptions options)
         options.build_list ? std::move(*options.build_list) : scenes::make_build_list(options.device);
     const StartScene start = resolve_start_scene(list, options.start_scene);
     // Refused before the store opens: a run that cannot start must not move or write anything.
-    if (start.index < 0) throw HostError(start.error);
+    if (start.index < 0) throw HostError(HostError::Kind::start_scene, start.error);
     start_index_ = start.index;
 
     const std::filesystem::path data_dir = options.device.data_dir;
@@ -72,10 +73,27 @@ GameHost::GameHost(HostOptions options)
     engine_.add_system<engine::PhysicsWorld>(engine_);
     engine_.add_system<engine::VehicleSettings>();
     // Last, so its quit hook saves after every other system has had its say.
-    engine_.add_system<engine::PrefsSystem>(engine::PrefsStore::open(data_dir, engine_.log()));
+    engine_.add_system<engine::PrefsSystem>(open_store(data_dir));
 
     engine_.set_build_list(std::move(list));
     engine_.load_scene(start_index_);
+}
+
+engine::PrefsStore GameHost::open_store(const std::filesystem::path& data_dir) {
+    engine::PrefsLockResult locked = engine::PrefsLock::acquire(data_dir, engine::kPrefsLockWait);
+    if (!locked.lock) {
+        throw HostError(HostError::Kind::saved_progress,
+                        locked.error + (locked.held_elsewhere ? "; quit that game first, or pass --data DIR to play on "
+                                                                "another store"
+                                                              : "; nothing was played"));
+    }
+    lock_ = std::move(locked.lock);
+    engine::PrefsStore store = engine::PrefsStore::open(data_dir, engine_.log());
+    store.remove_leftover_temp_files();
+    if (const std::string why = store.check_save(); !why.empty())
+        throw HostError(HostError::Kind::saved_progress,
+                        "progress could not be saved in " + data_dir.string() + ": " + why + "; nothing was played");
+    return store;
 }
 
 engine::PrefsStore& GameHost::prefs() { return engine::prefs(engine_); }

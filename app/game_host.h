@@ -3,9 +3,15 @@
 // store opened from the data directory, the build list set and the start scene requested, so the
 // first frame loads it. The headless runner, the terminal game and the autoplayer all start here.
 //
-//     GameHost host(options);             // throws HostError on a start scene it cannot load
+//     GameHost host(options);             // throws HostError: a start scene it cannot load, a data
+//                                         // directory in use or unusable
 //     while (...) host.engine().step(dt);
 //     host.shutdown();                    // quit callbacks; the store saves
+//
+// The host holds the data directory's lock from before the store is read until after its last
+// save, so no other game or tool writes there meanwhile; a second one is refused, not run read-only,
+// since progress it made could not be kept. The directory is checked before the first frame: a run
+// whose progress could not be saved does not start.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +23,7 @@
 
 #include "platform/device/device.h"
 #include "platform/engine/engine.h"
+#include "platform/prefs/prefs_lock.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace furrow::engine {
@@ -34,7 +41,12 @@ std::string describe(const SceneRef& scene);
 
 class HostError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind { start_scene, saved_progress };
+    HostError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 struct HostOptions {
@@ -74,6 +86,12 @@ public:
     bool unsaved_progress();
 
 private:
+    // Takes the lock, reads the store (setting a damaged one aside), clears what killed saves left
+    // and checks a save can succeed; throws HostError when it cannot.
+    engine::PrefsStore open_store(const std::filesystem::path& data_dir);
+
+    // Before the engine, so it is released only after the engine's last save.
+    std::optional<engine::PrefsLock> lock_;
     engine::Engine engine_;
     engine::Device* device_ = nullptr;
     engine::Input* input_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/data_dir.h"
 #include "app/pref_value.h"
 #include "platform/engine/log.h"
+#include "platform/prefs/prefs_lock.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace furrow::app {
@@ -35,6 +36,22 @@ int with_store(const fs::path& data_dir, Console& console, F&& work) {
         return kExitFailed;
     }
     return work(*opened.store);
+}
+
+// Reading alone needs no lock: a save replaces the file whole, so a reader sees one save or the
+// next. A change holds the lock from before the read until after the save, so no other writer's
+// save falls in between and is lost.
+template <class F>
+int with_store_locked(const fs::path& data_dir, Console& console, F&& work) {
+    engine::PrefsLockResult locked = engine::PrefsLock::acquire(data_dir, engine::kPrefsLockWait);
+    if (!locked.lock) {
+        console.err << "furrow prefs: " << locked.error << "; nothing was changed\n";
+        return kExitFailed;
+    }
+    return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+        store.remove_leftover_temp_files();
+        return work(store);
+    });
 }
 
 int save(engine::PrefsStore& store, Console& console) {
@@ -68,7 +85,7 @@ int prefs_set(const fs::path& data_dir, const std::string& key, const std::strin
         console.err << "furrow prefs set: " << parsed.error << " (use --string to store it as text)\n";
         return kExitUsage;
     }
-    return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+    return with_store_locked(data_dir, console, [&](engine::PrefsStore& store) {
         if (auto* number = std::get_if<std::int32_t>(&*parsed.value))
             store.set_int(key, *number);
         else
@@ -78,7 +95,7 @@ int prefs_set(const fs::path& data_dir, const std::string& key, const std::strin
 }
 
 int prefs_reset(const fs::path& data_dir, Console& console) {
-    return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+    return with_store_locked(data_dir, console, [&](engine::PrefsStore& store) {
         store.clear();
         return save(store, console);
     });
@@ -90,7 +107,9 @@ void add_prefs_command(CommandLine& cli) {
     prefs.footer(
         "The store is opened strictly: a damaged file is reported as FILE:LINE: what is wrong, the\n"
         "command exits 1 and the file is left untouched (the game itself would set it aside and start\n"
-        "from defaults). Exit status: 0 done, 1 damaged store or failed save, 2 bad command line.\n");
+        "from defaults). set and reset wait a moment for another furrow prefs to finish and refuse while a\n"
+        "game runs on the same data directory, naming its process. Exit status: 0 done, 1 damaged store,\n"
+        "store in use or failed save, 2 bad command line.\n");
 
     // Shared by the subcommands; only one of them runs.
     struct Args {

@@ -1,7 +1,9 @@
 #pragma once
 // `furrow prefs`: read and change the saved progress store from the shell. It opens the store
 // strictly: a damaged file is reported as "FILE:LINE: what is wrong" and left exactly as it is, so
-// a tool never destroys the progress the game might still recover by hand.
+// a tool never destroys the progress the game might still recover by hand. set and reset hold the
+// data directory's lock for their read-change-write, so they wait for each other and are refused
+// (exit 1, naming the holder's process) while a game plays on that directory.
 
 #include <filesystem>
 #include <string>

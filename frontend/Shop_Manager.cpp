@@ -1,13 +1,13 @@
 #include "frontend/Shop_Manager.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "frontend/ad_requests.h"
 #include "game/PrefsKeys.h"
 #include "game/stored_index.h"
 #include "platform/prefs/prefs_system.h"
+#include "platform/prefs/saturating.h"
 
 namespace furrow {
 
@@ -21,14 +21,6 @@ namespace {
 
 constexpr int kRewardCoins = 1000;
 constexpr double kParticlesDelay = 1.08;
-
-// a + b held at the ends of a stored integer.
-std::int32_t saturating_sum(std::int32_t a, std::int64_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
 
 }  // namespace
 
@@ -128,7 +120,7 @@ void Shop_Manager::BuyTractor() {
         notEnoughCoinPanel->set_active(true);
         return;
     }
-    const std::int32_t left = saturating_sum(coins, -static_cast<std::int64_t>(entry->Price));
+    const std::int32_t left = engine::saturating_add(coins, -std::int64_t{entry->Price});
     store.set_int(prefs_keys::CoinStatus, left);
     CoinTxt->text = std::to_string(left);
     entry->isUnlocked = true;
@@ -193,7 +185,7 @@ void Shop_Manager::RewardFailedmain() { RewardFailed(); }
 
 void Shop_Manager::AddCoins(int amount) {
     auto& store = engine::prefs(engine());
-    store.set_int(prefs_keys::CoinStatus, saturating_sum(store.get_int(prefs_keys::CoinStatus), amount));
+    store.add_int(prefs_keys::CoinStatus, amount);
     store.save();
     UpdateAllCoinUI();
 }

@@ -13,6 +13,7 @@
 #include "platform/animation/animation.h"
 #include "platform/device/device.h"
 #include "platform/prefs/prefs_system.h"
+#include "platform/prefs/saturating.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace furrow {
@@ -113,7 +114,7 @@ engine::Object* GameManager::EntryFor(std::string_view key, const std::vector<en
 void GameManager::SetLevelText() {
     auto& store = engine::prefs(engine());
     if (store.get_int(prefs_keys::SelectedCareerLevel) < 0) EntryFor(prefs_keys::SelectedCareerLevel, Level, "Level");
-    store.set_int(prefs_keys::LevelStatus, store.get_int(prefs_keys::SelectedCareerLevel) + 1);
+    store.set_int(prefs_keys::LevelStatus, engine::saturating_add(store.get_int(prefs_keys::SelectedCareerLevel), 1));
     LevelTxt->text = std::to_string(store.get_int(prefs_keys::LevelStatus));
 }
 
@@ -153,7 +154,7 @@ void GameManager::UpdateTimerText() {
 void GameManager::UpdateFailedStats() {
     auto& store = engine::prefs(engine());
     failCoins->text = "100";
-    store.set_int(prefs_keys::CoinStatus, store.get_int(prefs_keys::CoinStatus) + 100);
+    store.add_int(prefs_keys::CoinStatus, 100);
     failTime->text = std::to_string(engine().random().range(30, 80));
     failTotall->text = std::to_string(store.get_int(prefs_keys::CoinStatus));
 }
@@ -168,11 +169,11 @@ void GameManager::OnLevelComplete() {
         log().warning("GameManager: no PlayerController instance; tractor not frozen");
     if (manager) manager->LevelCompletedSound();
     RccCanvas->set_active(false);
-    store.set_int(prefs_keys::CoinStatus, store.get_int(prefs_keys::CoinStatus) + 1000);
+    store.add_int(prefs_keys::CoinStatus, 1000);
     start_routine("CompletedPanelDelay", CompletedPanelDelay());
     const int selected = store.get_int(prefs_keys::SelectedCareerLevel);
     if (selected >= store.get_int(prefs_keys::UnlockedCareerLevel))
-        store.set_int(prefs_keys::UnlockedCareerLevel, selected + 1);
+        store.set_int(prefs_keys::UnlockedCareerLevel, engine::saturating_add(selected, 1));
 }
 
 engine::Routine GameManager::CompletedPanelDelay() {
@@ -184,7 +185,7 @@ engine::Routine GameManager::CompletedPanelDelay() {
 
 void GameManager::UpdateCompletedStats() {
     auto& store = engine::prefs(engine());
-    store.set_int(prefs_keys::CoinStatus, store.get_int(prefs_keys::CoinStatus) + 1000);
+    store.add_int(prefs_keys::CoinStatus, 1000);
     store.save();
     completedCoins->text = "1000";
     completedTime->text = std::to_string(engine().random().range(80, 120));
@@ -223,7 +224,7 @@ void GameManager::NextButton() {
         manager->SFXAudioSourceMute();
     }
     auto& store = engine::prefs(engine());
-    store.set_int(prefs_keys::SelectedCareerLevel, store.get_int(prefs_keys::SelectedCareerLevel) + 1);
+    store.add_int(prefs_keys::SelectedCareerLevel, 1);
     LoadingPanel->set_active(true);
     // -1: the scene is chosen after the wait, from the level selected then.
     start_routine("LoadNext", LoadSceneAfter(kLeaveDelay, -1));

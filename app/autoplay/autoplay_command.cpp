@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -54,7 +55,9 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
     if (log_file.is_open()) settings.log_sinks = {&printed};
     settings.wall_clock = &clock;
 
-    GameHost host(std::move(settings));
+    StartedHost started = start_host(std::move(settings), "autoplay", console);
+    if (!started.host) return started.exit_code;
+    GameHost& host = *started.host;
 
     AutoplaySettings bot;
     bot.skip_cutscenes = options.skip_cutscenes;
@@ -88,10 +91,9 @@ void add_autoplay_command(CommandLine& cli, BuildListFactory build_list) {
                         "progress as it stands",
                         [options](Console& console) { return autoplay_command(*options, console); });
     add_game_options(command, options->common);
-    command
-        .add_option_function<int>(
-            "--levels", [options](int n) { options->levels = n; }, "Stop after N levels were played")
-        ->type_name("N");
+    add_decimal_option(
+        command, "--levels", [options](std::uint64_t n) { options->levels = static_cast<int>(n); }, 1,
+        std::numeric_limits<int>::max(), "Stop after N levels were played");
     command.add_flag("--skip-cutscenes", options->skip_cutscenes, "Press the skip button whenever it shows");
     command.footer(
         "One line per level: \"level N completed|failed in S s, coins C\" (game time on a virtual clock of\n"

@@ -26,12 +26,12 @@ constexpr auto kFramePeriod = std::chrono::microseconds(1'000'000 / 30);
 // A stall (a suspended terminal, a slow save) must not become one giant physics leap.
 constexpr double kMaxFrameSeconds = 0.1;
 
-// Returns the stop signal, or 0 after a quit.
-int run_loop(GameHost& host, const LogPane& pane) {
+// Until the player or the game quits, or a stop signal comes.
+void run_loop(GameHost& host, const LogPane& pane) {
     Terminal terminal;
     PlaySession session(host.engine(), &pane);
     Clock::time_point last = Clock::now();
-    while (!session.finished() && !Terminal::stop_signal()) {
+    while (!session.finished() && !StopSignals::caught()) {
         const Clock::time_point start = Clock::now();
         for (Key key : terminal.read_keys())
             session.key(key);
@@ -43,7 +43,6 @@ int run_loop(GameHost& host, const LogPane& pane) {
         terminal.draw(canvas);
         std::this_thread::sleep_until(start + kFramePeriod);
     }
-    return Terminal::stop_signal();
 }
 
 }  // namespace
@@ -91,13 +90,18 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         host_opts.log_sinks.push_back(file.get());
     }
 
-    GameHost host(std::move(host_opts));
+    // From before the game starts until after its last save: a stop signal ends the loop, not the process.
+    const StopSignals stop_signals;
+    // Before the screen changes: a refusal is read on the terminal as it was.
+    StartedHost started = start_host(std::move(host_opts), "play", console);
+    if (!started.host) return started.exit_code;
+    GameHost& host = *started.host;
     // The menu's pages open in the desktop's browser; headless runs only log them.
     host.device().opener = [](const std::string& url) { return engine::open_with_desktop(url); };
 
     int code = kExitOk;
     try {
-        if (const int sig = run_loop(host, pane)) code = 128 + sig;
+        run_loop(host, pane);
     } catch (const std::exception& e) {
         // The terminal is back to normal here: the Terminal unwound before this handler.
         console.err << "furrow play: " << e.what() << '\n';
@@ -108,6 +112,8 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         console.err << "furrow play: the saved progress could not be written\n";
         code = kExitFailed;
     }
+    // Also a signal that came during the save.
+    if (const int sig = StopSignals::caught(); sig != 0 && code == kExitOk) code = 128 + sig;
     return code;
 }
 

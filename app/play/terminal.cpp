@@ -1,11 +1,16 @@
 #include "app/play/terminal.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 
 #include <curses.h>
+#include <term.h>
 
 namespace furrow::app::play {
 
@@ -15,8 +20,38 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 
 extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_previous[std::size(kStopSignals)];
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction g_previous_stop[std::size(kStopSignals)];
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+struct sigaction g_previous_crash[std::size(kCrashSignals)];
+
+// What a crash handler needs to give the terminal back, prepared while it is safe to ask curses:
+// the modes from before the screen was set up, and the bytes that leave the alternate screen and
+// show the cursor. A handler may only write() and tcsetattr(), nothing that allocates.
+termios g_saved_modes;
+bool g_have_saved_modes = false;
+char g_restore_bytes[256];
+std::size_t g_restore_length = 0;
+
+void append_capability(const char* name) {
+    const char* bytes = tigetstr(const_cast<char*>(name));
+    if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) return;
+    const std::size_t n = std::strlen(bytes);
+    if (g_restore_length + n > sizeof g_restore_bytes) return;
+    std::memcpy(g_restore_bytes + g_restore_length, bytes, n);
+    g_restore_length += n;
+}
+
+extern "C" void on_crash_signal(int sig) {
+    if (g_restore_length > 0) {
+        [[maybe_unused]] const ssize_t wrote = ::write(STDOUT_FILENO, g_restore_bytes, g_restore_length);
+    }
+    if (g_have_saved_modes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+    // SA_RESETHAND made the default action current again, SA_NODEFER lets it act at once: the
+    // process dies of the signal it got, core dump and exit status included.
+    ::raise(sig);
+}
 
 bool g_colours = false;
 
@@ -70,14 +105,7 @@ short curses_colour(Colour c) {
 }  // namespace
 
 Terminal::Terminal() {
-    g_stop_signal = 0;
-    // Before initscr: curses leaves alone the signals a program already handles.
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        struct sigaction action {};
-        action.sa_handler = on_stop_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(kStopSignals[i], &action, &g_previous[i]);
-    }
+    g_have_saved_modes = ::tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;
     std::setlocale(LC_ALL, "");
     initscr();
     cbreak();
@@ -95,15 +123,41 @@ Terminal::Terminal() {
         for (int c = 1; g_colours && c < kColourCount; ++c)
             init_pair(static_cast<short>(c), curses_colour(static_cast<Colour>(c)), -1);
     }
+
+    g_restore_length = 0;
+    for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"})
+        append_capability(capability);
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = on_crash_signal;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(kCrashSignals[i], &action, &g_previous_crash[i]);
+    }
 }
 
 Terminal::~Terminal() {
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+        sigaction(kCrashSignals[i], &g_previous_crash[i], nullptr);
     endwin();
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-        sigaction(kStopSignals[i], &g_previous[i], nullptr);
 }
 
-int Terminal::stop_signal() { return g_stop_signal; }
+StopSignals::StopSignals() {
+    g_stop_signal = 0;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = on_stop_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(kStopSignals[i], &action, &g_previous_stop[i]);
+    }
+}
+
+StopSignals::~StopSignals() {
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &g_previous_stop[i], nullptr);
+}
+
+int StopSignals::caught() { return g_stop_signal; }
 
 int Terminal::width() const { return COLS; }
 int Terminal::height() const { return LINES; }

@@ -1,8 +1,9 @@
 #pragma once
 // The curses screen for the lifetime of one object: set up on construction, and the terminal
 // given back on destruction however the game ends (a return, an exception unwinding through it).
-// SIGINT, SIGTERM and SIGHUP only raise a flag the game loop reads, so those too end through the
-// destructor, after the game has shut down and saved.
+// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) gives the terminal back too,
+// from the signal handler, before the process dies of it: nothing is saved then, since the state
+// that crashed is not worth keeping over the last save.
 
 #include <vector>
 
@@ -23,9 +24,22 @@ public:
     void draw(const Canvas& canvas);
     int width() const;
     int height() const;
+};
 
-    // The signal that asked the game to stop, or 0.
-    static int stop_signal();
+// For its lifetime, every stop a terminal or a session can send (SIGINT from Ctrl-C, SIGQUIT from
+// Ctrl-\, SIGHUP when the terminal closes, SIGTERM) only raises a flag the game loop reads, so the
+// game shuts down, saves and gives the terminal back before it exits. Held from before the screen
+// is set up until after the last save, so a second signal cannot cut the save short. Before
+// Terminal: curses leaves alone the signals a program already handles.
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // The last signal that asked the game to stop, or 0.
+    static int caught();
 };
 
 }  // namespace furrow::app::play

@@ -8,6 +8,7 @@
 #include "app/pref_value.h"
 #include "app/runner/runner.h"
 #include "platform/device/device.h"
+#include "platform/engine/escape.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
@@ -28,8 +29,6 @@ std::string CommandSpec::usage() const {
 }
 
 std::int64_t seconds_to_frames(double seconds) { return std::llround(seconds * kFramesPerSecond); }
-
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 namespace {
 
@@ -200,11 +199,11 @@ Outcome call(ScriptRunner& run, const Command& c) {
     engine::Component* target = run.engine().find_component_by_class(cls);
     if (!target) return fail("expected a component of class " + in_quotes(cls) + ", got none");
     const engine::HandlerEntry* entry = target->handlers().find(handler);
-    if (!entry)
-        return fail("expected a handler " + cls + "." + handler + ", got none; " + handler_list(target->handlers()));
-    if (entry->takes_int && !c.has(1)) return fail("expected an INT for " + cls + "." + handler + ", got none");
+    const std::string shown = engine::escape_text(cls + "." + handler);
+    if (!entry) return fail("expected a handler " + shown + ", got none; " + handler_list(target->handlers()));
+    if (entry->takes_int && !c.has(1)) return fail("expected an INT for " + shown + ", got none");
     if (!entry->takes_int && c.has(1))
-        return fail("expected no argument for " + cls + "." + handler + ", got " + std::to_string(c.number(1)));
+        return fail("expected no argument for " + shown + ", got " + std::to_string(c.number(1)));
     int argument = c.has(1) ? static_cast<int>(c.number(1)) : 0;
     target->call_handler(handler, c.has(1) ? &argument : nullptr);
     return ok();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "app/in_quotes.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace furrow::app::runner {
@@ -114,7 +115,6 @@ const CommandSpec* find_command(std::string_view name);
 // round(seconds * 60): `wait 1.0` is exactly 60 frames.
 std::int64_t seconds_to_frames(double seconds);
 
-// 'text', as the runner's messages quote a name or a word from the script.
-std::string in_quotes(std::string_view text);
+// Messages quote a name or a word from the script with in_quotes (app/in_quotes.h): escaped.
 
 }  // namespace furrow::app::runner

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/engine/escape.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app::runner {
@@ -114,23 +115,33 @@ struct ReadFile {
 
 ReadFile read_script(const std::string& path) {
     ReadFile result;
+    const std::string shown = engine::escape_text(path);
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        result.error = "furrow run: cannot read " + path + ": it is a directory";
+        result.error = "furrow run: cannot read " + shown + ": it is a directory";
         return result;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        result.error = "furrow run: cannot read " + path + ": " + std::strerror(errno);
+        result.error = "furrow run: cannot read " + shown + ": " + std::strerror(errno);
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // A pipe is a fine script, but an endless one (a device, a runaway writer) must not take all memory.
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            result.error = "furrow run: " + shown + " is longer than a script may be (" +
+                           std::to_string(kMaxScriptBytes) + " bytes)";
+            return result;
+        }
+    }
     if (in.bad()) {
-        result.error = "furrow run: cannot read " + path;
+        result.error = "furrow run: cannot read " + shown;
         return result;
     }
-    result.text = std::move(text).str();
+    result.text = std::move(text);
     return result;
 }
 
@@ -182,8 +193,9 @@ int run_command(const RunOptions& options, Console& console) {
     settings.log_sinks = {&printed, &captured};
     settings.wall_clock = &clock;
 
-    GameHost host(std::move(settings));
-    return run_script(*parsed.script, host, captured, console.err, &clock);
+    StartedHost started = start_host(std::move(settings), "run", console);
+    if (!started.host) return started.exit_code;
+    return run_script(*parsed.script, *started.host, captured, console.err, &clock);
 }
 
 namespace {

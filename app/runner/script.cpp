@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/in_quotes.h"
 #include "app/pref_value.h"
 
 namespace furrow::app::runner {
@@ -38,7 +39,8 @@ std::string tokenize(std::string_view line, std::vector<Token>& out) {
                     if (i == line.size()) break;
                     const char e = line[i++];
                     if (e != '"' && e != '\\')
-                        return std::string("unknown escape \\") + e + " in a quoted argument (only \\\" and \\\\)";
+                        return "unknown escape \\" + engine::escape_text(std::string_view(&e, 1)) +
+                               " in a quoted argument (only \\\" and \\\\)";
                     token.text += e;
                 } else {
                     token.text += c;
@@ -165,7 +167,7 @@ std::string read_arg(const CommandSpec& command, const ArgSpec& shape, const Tok
 ParseResult parse_script(std::string_view text, std::string file) {
     ParseResult result;
     Script script;
-    script.file = std::move(file);
+    script.file = engine::escape_text(file);
     int line_number = 0;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -12,6 +12,7 @@
 // its only escapes; a quoted VALUE is always text, a quoted scene is always a name. A `#` that
 // begins an argument starts a comment to the end of the line.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,11 @@
 
 namespace furrow::app::runner {
 
+// Far beyond any script a person writes; what keeps a device or an endless pipe from filling memory.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
 struct Script {
-    std::string file;  // as named on the command line; messages start with it
+    std::string file;  // as named on the command line, control bytes escaped; messages start with it
     std::vector<Command> commands;
 };
 

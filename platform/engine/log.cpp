@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ostream>
 
+#include "platform/engine/escape.h"
+
 namespace furrow::engine {
 
 std::string_view level_tag(LogLevel level) {
@@ -44,7 +46,9 @@ std::vector<std::string> CaptureSink::texts() const {
 }
 
 void StreamSink::write(const LogEntry& entry) {
-    out_ << '[' << level_tag(entry.level) << "] " << entry.text << std::endl;
+    // Log lines carry names and values from scripts and saved files; printed raw, those could drive
+    // the terminal.
+    out_ << '[' << level_tag(entry.level) << "] " << escape_text(entry.text) << std::endl;
 }
 
 }  // namespace furrow::engine

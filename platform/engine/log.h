@@ -55,7 +55,8 @@ private:
     std::vector<LogEntry> entries_;
 };
 
-// Writes "[level] text" lines to a stream, flushing each so a killed run loses nothing.
+// Writes "[level] text" lines to a stream, flushing each so a killed run loses nothing. Control bytes
+// in the text are escaped (escape.h): one entry is always one line.
 class StreamSink : public LogSink {
 public:
     explicit StreamSink(std::ostream& out) : out_(out) {}

@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
-#include <limits>
 #include <system_error>
+
+#include "platform/prefs/file_kind.h"
+#include "platform/prefs/saturating.h"
 
 namespace furrow::engine {
 
@@ -17,204 +18,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view header_line = "furrow-prefs 1";
-constexpr std::string_view header_word = "furrow-prefs ";
-
-using Values = std::map<std::string, PrefsValue, std::less<>>;
+// Room a session's store may grow into beyond its size at the start, for the start-up check.
+constexpr std::size_t kSaveRoomBytes = 64u << 10;
+constexpr int kMaxLinkHops = 40;
 
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-std::string hex_byte(unsigned char c) {
-    constexpr char digits[] = "0123456789abcdef";
-    return {digits[c >> 4], digits[c & 0xf]};
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Reads a quoted string starting at POS; on success POS is just past the closing quote.
-std::optional<std::string> read_quoted(std::string_view line, std::size_t& pos, std::string& error) {
-    if (pos >= line.size() || line[pos] != '"') {
-        error = "expected a quoted string";
-        return std::nullopt;
-    }
-    ++pos;
-    std::string out;
-    while (pos < line.size()) {
-        const char c = line[pos++];
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"') return out;
-        if (byte < 0x20 || byte == 0x7f) {
-            error = "raw control byte 0x" + hex_byte(byte) + " in a quoted string";
-            return std::nullopt;
-        }
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (pos >= line.size()) break;
-        const char e = line[pos++];
-        switch (e) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'x': {
-                const int high = pos < line.size() ? hex_digit(line[pos]) : -1;
-                const int low = pos + 1 < line.size() ? hex_digit(line[pos + 1]) : -1;
-                if (high < 0 || low < 0) {
-                    error = "\\x must be followed by two hex digits";
-                    return std::nullopt;
-                }
-                out += static_cast<char>(high * 16 + low);
-                pos += 2;
-                break;
-            }
-            default: error = "unknown escape \\" + prefs_quote(std::string_view(&e, 1)); return std::nullopt;
-        }
-    }
-    error = "unterminated quoted string";
-    return std::nullopt;
-}
-
-struct Parsed {
-    Values values;
-    std::string error;  // "LINE: what"; empty when the text is a whole, valid file
-};
-
-// Checks one entry line and adds it; returns what is wrong, or an empty string.
-std::string parse_entry(std::string_view line, std::size_t line_number, Values& values,
-                        std::map<std::string, std::size_t, std::less<>>& first_lines) {
-    const std::string_view type = line.substr(0, line.find(' '));
-    const bool is_int = type == "int";
-    if (!is_int && type != "string") return "unknown entry type " + prefs_quote(type);
-    std::size_t pos = type.size();
-    if (pos >= line.size()) return "missing key after " + std::string(type);
-    ++pos;
-
-    std::string error;
-    std::optional<std::string> key = read_quoted(line, pos, error);
-    if (!key) return "key: " + error;
-    if (pos >= line.size() || line[pos] != ' ') return "expected a space and a value after the key";
-    ++pos;
-
-    PrefsValue value;
-    if (is_int) {
-        const std::string_view text = line.substr(pos);
-        std::int64_t number = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-        const bool out_of_range = ec == std::errc::result_out_of_range ||
-                                  (ec == std::errc() && (number < std::numeric_limits<std::int32_t>::min() ||
-                                                         number > std::numeric_limits<std::int32_t>::max()));
-        if (out_of_range && end == text.data() + text.size())
-            return "int value " + std::string(text) + " is outside 32 bits";
-        if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-            return "bad int value " + prefs_quote(text);
-        value = static_cast<std::int32_t>(number);
-    } else {
-        std::optional<std::string> text = read_quoted(line, pos, error);
-        if (!text) return "value: " + error;
-        if (pos != line.size()) return "unexpected text after the value";
-        value = std::move(*text);
-    }
-
-    if (const auto seen = first_lines.find(*key); seen != first_lines.end())
-        return "duplicate key " + prefs_quote(*key) + " (first on line " + std::to_string(seen->second) + ")";
-    first_lines.emplace(*key, line_number);
-    values.emplace(std::move(*key), std::move(value));
-    return {};
-}
-
-Parsed parse(std::string_view text) {
-    Parsed result;
-    auto fail = [&](std::size_t line_number, std::string what) {
-        result.values.clear();
-        result.error = std::to_string(line_number) + ": " + what;
-        return result;
-    };
-
-    std::map<std::string, std::size_t, std::less<>> first_lines;
-    std::size_t line_number = 0;
-    bool ended = false;
-    std::size_t start = 0;
-    // The writer ends every line with '\n'; a last line without one is still read.
-    while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
-        const std::size_t stop = newline == std::string_view::npos ? text.size() : newline;
-        const std::string_view line = text.substr(start, stop - start);
-        start = stop + 1;
-        ++line_number;
-
-        if (ended) return fail(line_number, "unexpected text after the end line");
-        if (line_number == 1) {
-            if (line == header_line) continue;
-            if (line.starts_with(header_word))
-                return fail(1, "unsupported version " + prefs_quote(line.substr(header_word.size())) +
-                                   " (this build reads " + std::string(header_line) + ")");
-            return fail(1, "missing header \"" + std::string(header_line) + "\"");
-        }
-        if (line.empty()) return fail(line_number, "empty line");
-        if (line == "end" || line.starts_with("end ")) {
-            const std::string_view count_text = line.substr(std::min<std::size_t>(4, line.size()));
-            std::size_t count = 0;
-            const auto [end, ec] = std::from_chars(count_text.data(), count_text.data() + count_text.size(), count);
-            if (ec != std::errc() || end != count_text.data() + count_text.size() || count_text.empty())
-                return fail(line_number, "bad entry count " + prefs_quote(count_text));
-            if (count != result.values.size())
-                return fail(line_number, "end line counts " + std::to_string(count) + " entries but the file has " +
-                                             std::to_string(result.values.size()));
-            ended = true;
-            continue;
-        }
-        if (std::string what = parse_entry(line, line_number, result.values, first_lines); !what.empty())
-            return fail(line_number, std::move(what));
-    }
-    if (line_number == 0) return fail(1, "missing header \"" + std::string(header_line) + "\"");
-    if (!ended) return fail(line_number + 1, "missing end line: the file is cut short");
-    return result;
-}
-
-std::string serialize(const Values& values) {
-    std::string out;
-    out += header_line;
-    out += '\n';
-    for (const auto& [key, value] : values) {
-        out += prefs_type_name(value);
-        out += ' ';
-        out += prefs_quote(key);
-        out += ' ';
-        if (const auto* number = std::get_if<std::int32_t>(&value))
-            out += std::to_string(*number);
-        else
-            out += prefs_quote(std::get<std::string>(value));
-        out += '\n';
-    }
-    out += "end " + std::to_string(values.size()) + '\n';
-    return out;
-}
 
 enum class ReadStatus { ok, missing, failed };
 
 struct FileText {
     ReadStatus status = ReadStatus::ok;
     std::string text;
-    int error = 0;
+    std::string error;  // why it failed
 };
+
+std::string too_large(std::uintmax_t size) {
+    return "cannot read: " + std::to_string(size) + " bytes is more than a store holds (" +
+           std::to_string(kPrefsMaxBytes) + " at most)";
+}
 
 FileText read_file(const fs::path& file) {
     FileText result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto failed = [&](std::string why) {
+        result.status = ReadStatus::failed;
+        result.error = std::move(why);
+        result.text.clear();
+        return std::move(result);
+    };
+    // Looked at before opening, so no device is opened; checked again on the descriptor, since the
+    // path may change in between. Opening without blocking is what keeps a FIFO from hanging here.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return failed("cannot read: not a regular file but " + file_kind_name(st.st_mode));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        result.error = errno;
+        const int error = errno;
         // ENOTDIR: the data directory is a file, so no saved progress exists under it.
-        const bool missing = result.error == ENOENT || result.error == ENOTDIR;
-        result.status = missing ? ReadStatus::missing : ReadStatus::failed;
-        return result;
+        if (error == ENOENT || error == ENOTDIR) {
+            result.status = ReadStatus::missing;
+            return result;
+        }
+        return failed("cannot read: " + errno_text(error));
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed("cannot read: not a regular file but " + file_kind_name(st.st_mode));
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kPrefsMaxBytes) {
+        ::close(fd);
+        return failed(too_large(static_cast<std::uintmax_t>(st.st_size)));
     }
     char buffer[1 << 16];
     for (;;) {
@@ -222,12 +74,16 @@ FileText read_file(const fs::path& file) {
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            result.status = ReadStatus::failed;
-            result.error = errno;
-            result.text.clear();
-            break;
+            const int error = errno;
+            ::close(fd);
+            return failed("cannot read: " + errno_text(error));
         }
         result.text.append(buffer, static_cast<std::size_t>(got));
+        // A file still growing while it is read.
+        if (result.text.size() > kPrefsMaxBytes) {
+            ::close(fd);
+            return failed(too_large(result.text.size()));
+        }
     }
     ::close(fd);
     return result;
@@ -264,7 +120,7 @@ int rename_no_replace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
 #endif
-    // No atomic no-replace rename on this file system: look first. Only this game writes here.
+    // No atomic no-replace rename on this file system: look first. The lock keeps other writers out.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -275,7 +131,7 @@ struct SetAside {
     int error = 0;
 };
 
-// Moves FILE to the first free FILE.damaged-N.
+// Moves FILE (a link itself, not its target) to the first free FILE.damaged-N.
 SetAside set_aside(const fs::path& file) {
     for (unsigned n = 1;; ++n) {
         fs::path target = file;
@@ -290,7 +146,7 @@ SetAside set_aside(const fs::path& file) {
 }
 
 struct Loaded {
-    Values values;
+    PrefsValues values;
     bool missing = false;
     std::string error;  // "FILE:LINE: what" or "FILE: what"
 };
@@ -303,46 +159,66 @@ Loaded load(const fs::path& file) {
         return result;
     }
     if (read.status == ReadStatus::failed) {
-        result.error = file.string() + ": cannot read: " + errno_text(read.error);
+        result.error = file.string() + ": " + read.error;
         return result;
     }
-    Parsed parsed = parse(read.text);
-    if (!parsed.error.empty()) {
-        result.error = file.string() + ":" + parsed.error;
+    PrefsParse parsed = parse_prefs(read.text);
+    if (parsed.line != 0) {
+        result.error = file.string() + ":" + std::to_string(parsed.line) + ": " + parsed.error;
         return result;
     }
     result.values = std::move(parsed.values);
     return result;
 }
 
-}  // namespace
+struct Target {
+    fs::path file;
+    int error = 0;
+};
 
-std::string_view prefs_type_name(const PrefsValue& value) {
-    return std::holds_alternative<std::int32_t>(value) ? "int" : "string";
-}
-
-std::string prefs_quote(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (byte < 0x20 || byte == 0x7f)
-                    out += "\\x" + hex_byte(byte);
-                else
-                    out += c;
-        }
+// The file a save replaces: FILE, or the end of the symbolic links FILE starts, so they stay links.
+Target save_target(const fs::path& file) {
+    fs::path target = file;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {target, 0};
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) return {{}, ec.value()};
+        target = next.is_absolute() ? next : directory_of(target) / next;
     }
-    out += '"';
-    return out;
+    return {{}, ELOOP};
 }
+
+fs::path temp_prefix(const fs::path& target) {
+    fs::path prefix = target;
+    prefix += ".tmp";
+    return prefix;
+}
+
+struct TempFile {
+    fs::path name;
+    int fd = -1;
+    int error = 0;
+};
+
+// A new file beside TARGET that no other save uses: named after this process and a count, and
+// created exclusively in case a killed process with the same pid left one.
+TempFile create_temp(const fs::path& target) {
+    static std::atomic<unsigned> count{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        TempFile temp;
+        temp.name = temp_prefix(target);
+        temp.name += "-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+        temp.fd = ::open(temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (temp.fd >= 0) return temp;
+        temp.error = errno;
+        if (temp.error != EEXIST) return temp;
+    }
+    return {temp_prefix(target), -1, EEXIST};
+}
+
+}  // namespace
 
 PrefsStore PrefsStore::open(const fs::path& data_dir, Log& log) {
     PrefsStore store(data_dir / file_name, log);
@@ -413,6 +289,12 @@ void PrefsStore::set_string(std::string_view key, std::string value) {
     dirty_ = true;
 }
 
+std::int32_t PrefsStore::add_int(std::string_view key, std::int64_t delta) {
+    const std::int32_t sum = saturating_add(get_int(key), delta);
+    set_int(key, sum);
+    return sum;
+}
+
 void PrefsStore::erase(std::string_view key) {
     const auto found = values_.find(key);
     if (found == values_.end()) return;
@@ -459,37 +341,89 @@ bool PrefsStore::save() {
     if (ec) return fail_save("cannot create the directory " + dir.string() + ": " + ec.message());
     if (damaged_in_place_ && !move_damaged_aside()) return false;
 
-    fs::path temp = file_;
-    temp += ".tmp";
-    const std::string text = serialize(values_);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        return fail_save("cannot create " + temp.string() + ": " + errno_text(error));
-    }
+    const std::string text = format_prefs(values_);
+    if (text.size() > kPrefsMaxBytes)
+        return fail_save(std::to_string(text.size()) + " bytes is more than a store may hold (" +
+                         std::to_string(kPrefsMaxBytes) + ")");
+    const Target target = save_target(file_);
+    if (target.error != 0) return fail_save("cannot follow the link: " + errno_text(target.error));
+    TempFile temp = create_temp(target.file);
+    if (temp.fd < 0) return fail_save("cannot create " + temp.name.string() + ": " + errno_text(temp.error));
+
     std::string_view step = "write";
-    int error = write_all(fd, text);
-    if (error == 0 && ::fsync(fd) != 0) {
+    int error = 0;
+    // The replaced file's mode, not whatever a new file would get.
+    if (struct stat st{};
+        ::stat(target.file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(temp.fd, st.st_mode & 07777) != 0) {
+        error = errno;
+        step = "set the mode of";
+    }
+    if (error == 0) error = write_all(temp.fd, text);
+    if (error == 0 && ::fsync(temp.fd) != 0) {
         error = errno;
         step = "flush";
     }
-    if (::close(fd) != 0 && error == 0) {
+    if (::close(temp.fd) != 0 && error == 0) {
         error = errno;
         step = "close";
     }
-    if (error == 0 && std::rename(temp.c_str(), file_.c_str()) != 0) {
+    if (error == 0 && std::rename(temp.name.c_str(), target.file.c_str()) != 0) {
         error = errno;
         step = "rename";
     }
     if (error != 0) {
-        ::unlink(temp.c_str());
-        return fail_save("cannot " + std::string(step) + " " + temp.string() + ": " + errno_text(error));
+        ::unlink(temp.name.c_str());
+        return fail_save("cannot " + std::string(step) + " " + temp.name.string() + ": " + errno_text(error));
     }
     // The new file is in place, but until the directory is flushed a power cut may undo the rename.
-    if (const int sync_error = sync_directory(dir); sync_error != 0)
-        return fail_save("cannot flush the directory " + dir.string() + ": " + errno_text(sync_error));
+    const fs::path target_dir = directory_of(target.file);
+    if (const int sync_error = sync_directory(target_dir); sync_error != 0)
+        return fail_save("cannot flush the directory " + target_dir.string() + ": " + errno_text(sync_error));
     dirty_ = false;
     return true;
+}
+
+std::string PrefsStore::check_save() {
+    const fs::path dir = directory_of(file_);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create the directory " + dir.string() + ": " + ec.message();
+    if (damaged_in_place_)
+        return "the unreadable saved progress " + file_.string() + " could not be moved aside, so saving would lose it";
+    const Target target = save_target(file_);
+    if (target.error != 0) return "cannot follow the link " + file_.string() + ": " + errno_text(target.error);
+    TempFile temp = create_temp(target.file);
+    if (temp.fd < 0) return "cannot create " + temp.name.string() + ": " + errno_text(temp.error);
+    std::string probe = format_prefs(values_);
+    probe.resize(probe.size() + kSaveRoomBytes, '\n');
+    int error = write_all(temp.fd, probe);
+    if (::close(temp.fd) != 0 && error == 0) error = errno;
+    ::unlink(temp.name.c_str());
+    if (error != 0) return "cannot write " + temp.name.string() + ": " + errno_text(error);
+    return {};
+}
+
+int PrefsStore::remove_leftover_temp_files() {
+    int removed = 0;
+    std::vector<fs::path> prefixes{temp_prefix(file_)};
+    if (const Target target = save_target(file_); target.error == 0 && target.file != file_)
+        prefixes.push_back(temp_prefix(target.file));
+    for (const fs::path& prefix : prefixes) {
+        const std::string name = prefix.filename().string();
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(directory_of(prefix), ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            const std::string entry = it->path().filename().string();
+            // "prefs.txt.tmp" of earlier versions, "prefs.txt.tmp-PID-N" of this one.
+            if (entry != name && !entry.starts_with(name + "-")) continue;
+            if (it->is_directory(ec) || ::unlink(it->path().c_str()) != 0) continue;
+            ++removed;
+        }
+    }
+    if (removed > 0)
+        log_->info("removed " + std::to_string(removed) + " temporary file(s) of an interrupted save beside " +
+                   file_.string());
+    return removed;
 }
 
 }  // namespace furrow::engine

@@ -1,48 +1,28 @@
 #pragma once
 // The saved progress store: everything the game remembers between launches, as 32-bit integers and
-// byte strings under exact string keys, kept in DATA_DIR/prefs.txt.
+// byte strings under exact string keys, kept in DATA_DIR/prefs.txt (the text is in prefs_format.h).
 //
 // Guarantees: a write is visible to every later read at once; only save() touches the file, and it
-// replaces the file whole (temp file, fsync, rename, fsync of the directory), so a crash leaves the
-// last complete save. A file that cannot be read is never written over: open() moves it aside first.
+// replaces the file whole (a temporary file of its own, fsync, rename, fsync of the directory), so a
+// crash leaves the last complete save. A file that cannot be read is never written over: open()
+// moves it aside first. Only regular files are read, without blocking and up to kPrefsMaxBytes, so a
+// FIFO or a device at the file's name is damage, not a hang.
 //
-// The file is line based so a person can read it:
-//     furrow-prefs 1
-//     int "CoinStatus" 1200
-//     string "UserCountry" "PK"
-//     end 2
-// Quoted text uses \\ \" \n \t \r and \xHH for other control bytes. The trailer's count catches a
-// file that was cut short.
+// A save keeps the mode of the file it replaces, and when prefs.txt is a symbolic link it replaces
+// the link's target, so the link stays. One writer at a time is the caller's part: hold a PrefsLock
+// on the data directory while a store opened from it may save.
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/prefs/prefs_format.h"
 
 namespace furrow::engine {
-
-using PrefsValue = std::variant<std::int32_t, std::string>;
-
-struct PrefsEntry {
-    std::string key;
-    PrefsValue value;
-
-    friend bool operator==(const PrefsEntry&, const PrefsEntry&) = default;
-};
-
-// "int" or "string", as the file spells it.
-std::string_view prefs_type_name(const PrefsValue& value);
-
-// TEXT in double quotes with the file's escapes; also how listings show keys and values, so odd bytes
-// cannot garble a terminal.
-std::string prefs_quote(std::string_view text);
 
 struct PrefsOpenResult;
 
@@ -68,12 +48,24 @@ public:
     // A write replaces the key's value whatever its type was.
     void set_int(std::string_view key, std::int32_t value);
     void set_string(std::string_view key, std::string value);
+    // get_int(key) + delta, held at the 32-bit limits instead of wrapping; stores and returns it.
+    std::int32_t add_int(std::string_view key, std::int64_t delta);
     void erase(std::string_view key);
     void clear();
 
     // Creates the data directory if needed. On failure an error naming the file is logged, false is
     // returned, the previous file is left as it was and the store stays dirty.
     bool save();
+
+    // Whether a save could succeed now, without touching the file: the directory exists or can be
+    // made, a file of the store's size plus room to grow can be written beside the one a save
+    // replaces. An empty string, or one line saying why not. For the start of a session, so a
+    // broken directory is found before any progress is made in it.
+    std::string check_save();
+
+    // Removes the temporary files of saves that were killed midway. Only while holding the data
+    // directory's PrefsLock: without it another process's save may be in flight. Returns how many.
+    int remove_leftover_temp_files();
 
     // Every entry in key order (byte order of the keys).
     std::vector<PrefsEntry> entries() const;
@@ -93,7 +85,7 @@ private:
 
     std::filesystem::path file_;
     Log* log_;
-    std::map<std::string, PrefsValue, std::less<>> values_;
+    PrefsValues values_;
     bool dirty_ = false;
     // A damaged file still sits at file_: saving now would overwrite it.
     bool damaged_in_place_ = false;

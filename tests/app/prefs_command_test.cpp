@@ -3,7 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/game_host.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace furrow::app::testing {
 namespace {
@@ -68,7 +75,9 @@ TEST_F(PrefsTest, DamagedStoreIsReportedStrictlyAndLeftByteForByte) {
         EXPECT_THAT(r.err, ::testing::StartsWith(file.string() + ":3: "));
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
         EXPECT_EQ(read_file(file), damaged);
-        EXPECT_EQ(listing(data()), std::vector<std::string>{"prefs.txt"});
+        // Nothing set aside or written beside it; set and reset leave only the emptied lock file.
+        EXPECT_THAT(listing(data()), ::testing::IsSubsetOf({"prefs.lock", "prefs.txt"}));
+        EXPECT_EQ(read_file(data() / "prefs.lock"), "");
     }
 }
 
@@ -86,5 +95,92 @@ TEST_F(PrefsTest, BadCommandLinesAreUsageErrorsAndHelpSucceeds) {
     EXPECT_THAT(r.out, HasSubstr("--data"));
 }
 
+// Writers in separate processes, each setting keys of its own as fast as it can: every write the
+// tool acknowledged (exit 0) must be in the store at the end, and the store must read whole. The
+// tally is printed.
+TEST_F(PrefsTest, TwoWriterProcessesLoseNoAcknowledgedWrite) {
+    constexpr int writers = 4, writes = 30;
+    std::vector<pid_t> pids;
+    std::vector<int> reports;
+    for (int w = 0; w < writers; ++w) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            std::string acknowledged;
+            for (int n = 0; n < writes; ++n) {
+                std::ostringstream out, err;
+                Console console{out, err};
+                const std::string key = "writer " + std::to_string(w) + " key " + std::to_string(n);
+                acknowledged += prefs_set(data(), key, std::to_string(n), false, console) == kExitOk ? 'y' : 'n';
+            }
+            test_support::put(fds[1], acknowledged);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        pids.push_back(pid);
+        reports.push_back(fds[0]);
+    }
+    int acknowledged = 0, refused = 0, lost = 0;
+    engine::Log log;
+    std::vector<std::string> answers;
+    for (int w = 0; w < writers; ++w) {
+        std::string answer;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(reports[static_cast<std::size_t>(w)], buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(got));
+        ::close(reports[static_cast<std::size_t>(w)]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pids[static_cast<std::size_t>(w)], &status, 0), pids[static_cast<std::size_t>(w)]);
+        ASSERT_EQ(answer.size(), static_cast<std::size_t>(writes)) << "writer " << w << " stopped short";
+        answers.push_back(answer);
+    }
+    engine::PrefsOpenResult opened = engine::PrefsStore::open_strict(data(), log);
+    ASSERT_TRUE(opened.store) << "the store was damaged: " << opened.error;
+    for (int w = 0; w < writers; ++w) {
+        for (int n = 0; n < writes; ++n) {
+            if (answers[static_cast<std::size_t>(w)][static_cast<std::size_t>(n)] != 'y') {
+                ++refused;
+                continue;
+            }
+            ++acknowledged;
+            const std::string key = "writer " + std::to_string(w) + " key " + std::to_string(n);
+            if (!opened.store->has_key(key) || opened.store->get_int(key) != n) ++lost;
+        }
+    }
+    std::cout << writers << " writer processes: " << acknowledged << " writes acknowledged, " << lost << " lost, "
+              << refused << " refused\n";
+    EXPECT_EQ(lost, 0);
+    EXPECT_GT(acknowledged, 0);
+    EXPECT_EQ(listing(data()), (std::vector<std::string>{"prefs.lock", "prefs.txt"})) << "no temporary file left";
+}
+
+// A change made with the tool while the game runs would be reverted by the game's next save: it is
+// refused instead, naming the game's process, and the game's progress stands.
+TEST_F(PrefsTest, ChangingTheStoreWhileAGameRunsIsRefusedNamingTheGame) {
+    CommonOptions common;
+    common.data = data().string();
+    HostSetup setup = host_options(common, test_build_list);
+    {
+        GameHost game(std::move(*setup.options));
+        game.prefs().set_int("CoinStatus", 9000);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"set", "CoinStatus", "5"}, std::vector<std::string>{"reset"}}) {
+            SCOPED_TRACE(command[0]);
+            const CliResult r = prefs(command);
+            EXPECT_EQ(r.code, kExitFailed);
+            EXPECT_EQ(r.err, "furrow prefs: the saved progress in " + data().string() + " is in use by process " +
+                                 std::to_string(::getpid()) + "; nothing was changed\n");
+        }
+        // Reading does not wait for the game: it shows the last save.
+        EXPECT_EQ(prefs({"get", "CoinStatus"}).code, kExitOk);
+        game.shutdown();
+    }
+    EXPECT_EQ(prefs({"get", "CoinStatus"}).out, "9000\n");
+    EXPECT_EQ(prefs({"set", "CoinStatus", "5"}).code, kExitOk) << "once the game is gone";
+    EXPECT_EQ(prefs({"get", "CoinStatus"}).out, "5\n");
+}
 }  // namespace
 }  // namespace furrow::app::testing

@@ -3,11 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
 #include "app/game_host.h"
 #include "app/runner/runner.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs_lock.h"
 #include "platform/prefs/prefs_store.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace furrow::app::testing {
 namespace {
@@ -157,6 +166,16 @@ TEST_F(RunTest, FailuresReportFileLineExpectedAndGot) {
          "expected no log line containing \"Ping\" since the mark on line 2, got \"[info] Ping 1\""},
         {"log count after a mark", "wait 0.1\ncall Probe.Ping\nmark\nexpect-log-count Ping 1", 4,
          "expected 1 log line containing \"Ping\" since the mark on line 3, got 0"},
+        // A script's bytes come back escaped, never raw.
+        {"escape bytes in a name", "wait 0.1\npress \"\x1b[2J\x1b]0;owned\x07\"", 2,
+         "expected an object named '\\x1b[2J\\x1b]0;owned\\x07', got none"},
+        {"escape bytes in a class", "wait 0.1\ncall \"\x1b[H.Ping\"", 2,
+         "expected a component of class '\\x1b[H', got none"},
+        {"escape bytes in a scene", "wait 0.1\nexpect-scene \"\x1b[2J\"", 2,
+         "expected scene '\\x1b[2J', got build index 0 'Yard'"},
+        {"escape bytes in a key", "expect-pref \"\x1b[2J\" 1", 1, "expected \"\\x1b[2J\" = 1, got no such key"},
+        {"escape bytes in a value", "set-pref UserCountry \"P\x1bK\"\nexpect-pref UserCountry \"PK\"", 2,
+         "expected UserCountry = \"PK\", got \"P\\x1bK\""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,6 +279,80 @@ TEST_F(RunTest, MissingScriptIsOneLineAndExitTwo) {
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_EQ(r.err, "furrow run: cannot read " + (data() / "none.script").string() + ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(data()));
+}
+
+TEST_F(RunTest, ScriptNamesAndLogLinesAreShownEscaped) {
+    const std::string odd = (data().parent_path() / "odd").string();
+    const CliResult missing = run_cli({"run", odd + "\x1b[2J.script", "--data", data().string()});
+    EXPECT_EQ(missing.err, "furrow run: cannot read " + odd + "\\x1b[2J.script: No such file or directory\n");
+
+    write_file(odd + "\x1b]0;t\x07.script", "wait 0.1\nexpect-log nothing-like-it");
+    const CliResult failed = run_cli({"run", odd + "\x1b]0;t\x07.script", "--data", data().string()});
+    EXPECT_EQ(failed.code, kExitFailed);
+    EXPECT_THAT(failed.err, ::testing::StartsWith(odd + "\\x1b]0;t\\x07.script:2: "));
+}
+
+// Refused before the first frame, with nothing of the script run: a directory that cannot keep
+// the progress, or one another run is using. Each case is one even root cannot write past.
+TEST_F(RunTest, ADataDirectoryThatCannotKeepProgressIsRefusedBeforePlay) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> data_dir;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a file where the directory should be",
+         [&] {
+             write_file(data(), "x");
+             return data();
+         },
+         "is a regular file, not a directory; nothing was played"},
+        {"a parent that is a file",
+         [&] {
+             write_file(data(), "x");
+             return data() / "furrow";
+         },
+         "is a regular file, not a directory; nothing was played"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        const fs::path dir = c.data_dir();
+        write_file(script(), "set-pref CoinStatus 5\nwait 0.1\n");
+        const CliResult r = run_cli({"run", script().string(), "--data", dir.string()});
+        EXPECT_EQ(r.code, kExitFailed);
+        EXPECT_THAT(r.err,
+                    ::testing::StartsWith("furrow run: the data directory " + dir.string() + " cannot be used: "));
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_EQ(r.out, "") << "not a frame ran";
+    }
+
+    // No room for a save, as a full disk: a file-size limit fails the writes even for root.
+    fs::remove_all(data());
+    const test_support::ChildResult full = test_support::run_child([&](int out) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16 << 10, 16 << 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const CliResult r = run_cli({"run", script().string(), "--data", data().string()});
+        test_support::put(out, r.err);
+        return r.code;
+    });
+    EXPECT_EQ(full.code, kExitFailed) << full.describe();
+    EXPECT_THAT(full.output, ::testing::StartsWith("furrow run: progress could not be saved in " + data().string()));
+    EXPECT_THAT(full.output, HasSubstr("File too large; nothing was played"));
+}
+
+TEST_F(RunTest, ASecondRunOnTheSameDataIsRefusedNamingTheFirst) {
+    const engine::PrefsLockResult first = engine::PrefsLock::acquire(data());
+    ASSERT_TRUE(first.lock);
+    const CliResult r = run("set-pref CoinStatus 5\nwait 0.1\n");
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(r.err, "furrow run: the saved progress in " + data().string() + " is in use by process " +
+                         std::to_string(::getpid()) +
+                         "; quit that game first, or pass --data DIR to play on another store\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(data() / "prefs.txt"));
 }
 
 TEST_F(RunTest, GotoWalksTheFarmerUntilItTouchesTheTarget) {

@@ -45,6 +45,11 @@ TEST(ScriptParse, MalformedScriptsExitTwoWithFileAndLineAndTouchNothing) {
         // Everything before the bad line is fine: still nothing runs.
         {"set-pref CoinStatus 9\n# comment\n\nwait 1\nexpect-log \"a\\qb\"", 5,
          "unknown escape \\q in a quoted argument (only \\\" and \\\\)"},
+        // What a script says is shown escaped: its bytes cannot clear or retitle the terminal.
+        {"jump\x1b[2J", 1, "unknown command 'jump\\x1b[2J'"},
+        {"wait \x1b]0;owned\x07", 1, "bad number '\\x1b]0;owned\\x07' for SECONDS"},
+        {"network \"o'n\\\\\"", 1, "network takes on or off, got 'o\\'n\\\\'"},
+        {"expect-log \"\\\x1b\"", 1, "unknown escape \\\\x1b in a quoted argument (only \\\" and \\\\)"},
     };
     TempDir tmp;
     const fs::path data = tmp.path() / "data";

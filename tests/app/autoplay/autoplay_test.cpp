@@ -304,7 +304,7 @@ TEST_F(AutoplayTest, RunsThatStopShort) {
 TEST_F(AutoplayTest, BadCommandLinesAndBuildsAreUsageErrors) {
     const Outcome zero = autoplay({"--levels", "0"});
     EXPECT_EQ(zero.code, kExitUsage);
-    EXPECT_THAT(zero.err, HasSubstr("--levels must be at least 1"));
+    EXPECT_THAT(zero.err, HasSubstr("--levels: takes a decimal number from 1"));
 
     const Outcome no_gameplay = autoplay({}, [](const engine::DeviceProfile&) { return engine::BuildList(); });
     EXPECT_EQ(no_gameplay.code, kExitUsage);
@@ -313,5 +313,33 @@ TEST_F(AutoplayTest, BadCommandLinesAndBuildsAreUsageErrors) {
     EXPECT_FALSE(fs::exists(log_file())) << "not even its log";
 }
 
+// Numbers on the command line are plain decimals in range: anything else is a usage error naming
+// the option, not a seed or a count quietly read some other way.
+TEST_F(AutoplayTest, NumberOptionsTakeOnlyPlainDecimalsInRange) {
+    const struct {
+        const char* option;
+        const char* range;
+        std::vector<const char*> refused;
+    } options[] = {
+        {"--seed",
+         "0 to 18446744073709551615",
+         {"-1", "", "010", "0x10", "+5", " 5", "5 ", "1e3", "18446744073709551616", "99999999999999999999999"}},
+        {"--levels", "1 to 2147483647", {"-1", "0", "", "010", "0x10", "+1", "2147483648", "1.5"}},
+    };
+    for (const auto& o : options) {
+        for (const char* form : o.refused) {
+            SCOPED_TRACE(std::string(o.option) + " '" + form + "'");
+            const Outcome r = autoplay({o.option, form});
+            EXPECT_EQ(r.code, kExitUsage);
+            EXPECT_THAT(r.err, StartsWith(std::string(o.option) + ": takes a decimal number from " + o.range +
+                                          ", got '" + form + "'\n"));
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(fs::exists(data())) << "nothing was played";
+        }
+    }
+    const Outcome ok = autoplay({"--seed", "18446744073709551615", "--levels", "1"});
+    EXPECT_EQ(ok.code, kExitOk) << ok.err;
+    EXPECT_EQ(ok.levels.size(), 1u);
+}
 }  // namespace
 }  // namespace furrow::app::autoplay

@@ -40,8 +40,10 @@ class Tmux {
 public:
     explicit Tmux(const std::string& command) {
         socket_ = "furrow-play-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-        // The shell reports the exit status and the terminal modes once the game is gone.
-        const std::string script = command +
+        // The shell reports the exit status and the terminal modes once the game is gone. Its trap
+        // keeps it alive through a Ctrl-C or Ctrl-\ meant for the game, which still gets the
+        // default handling a trap with a command leaves to children.
+        const std::string script = "trap : INT QUIT; " + command +
                                    "; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -xE -e '-?icanon' -e '-?echo';"
                                    " sleep 600";
         run("new-session -d -x 100 -y 32 -s play " + quote("sh -c " + quote(script)));
@@ -114,6 +116,75 @@ TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
         ASSERT_TRUE(tmux.wait_for("EXIT=143"));
         tmux.expect_restored();
     }
+}
+
+std::string prefs_of(const furrow::test_support::TempDir& data) {
+    return furrow::test_support::read_file(data.path() / "prefs.txt");
+}
+
+struct StopCase {
+    const char* name;
+    std::string keys;  // what the player types, or empty to send SIG from outside
+    int sig;
+    bool saves;
+};
+
+// Every stop a terminal can send ends the game through its save; a crash only gives the terminal
+// back and keeps the last save.
+TEST(PlayInTmux, StopSignalsSaveAndEveryEndRestoresTheTerminal) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const StopCase cases[] = {
+        {"Ctrl-C", "C-c", SIGINT, true},  {"Ctrl-\\", "'C-\\'", SIGQUIT, true},       {"hang-up", "", SIGHUP, true},
+        {"terminate", "", SIGTERM, true}, {"segmentation fault", "", SIGSEGV, false}, {"abort", "", SIGABRT, false},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const furrow::test_support::TempDir data("furrow-play-e2e");
+        Tmux tmux(quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string()));
+        ASSERT_TRUE(tmux.wait_for("[k] Skip"));
+        tmux.keys("k");
+        tmux.keys("n");
+        ASSERT_TRUE(tmux.wait_for("The bell rang 1 time(s)"));
+        if (!c.keys.empty()) {
+            tmux.keys(c.keys);
+        } else {
+            const pid_t pid = tmux.game_pid();
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(kill(pid, c.sig), 0);
+        }
+        ASSERT_TRUE(tmux.wait_for("EXIT=" + std::to_string(128 + c.sig)));
+        tmux.expect_restored();
+        if (c.saves)
+            EXPECT_NE(prefs_of(data).find("int \"BellRings\" 1\n"), std::string::npos) << prefs_of(data);
+        else
+            EXPECT_EQ(prefs_of(data).find("BellRings"), std::string::npos) << prefs_of(data);
+    }
+}
+
+// A second game on the same saved progress is refused before its screen is set up, naming the
+// first; so is a data directory that could not keep any progress.
+TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const furrow::test_support::TempDir data("furrow-play-e2e");
+    const std::string command = quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string());
+    Tmux first(command);
+    ASSERT_TRUE(first.wait_for("Furrow | TinyFarm"));
+    const pid_t pid = first.game_pid();
+    {
+        Tmux second(command);
+        ASSERT_TRUE(second.wait_for("EXIT=1"));
+        EXPECT_TRUE(second.wait_for("is in use by process " + std::to_string(pid)));
+        second.expect_restored();
+    }
+    first.keys("q");
+    first.keys("y");
+    ASSERT_TRUE(first.wait_for("EXIT=0"));
+
+    furrow::test_support::write_file(data.path() / "file", "not a directory");
+    Tmux unusable(quote(FURROW_PLAY_FIXTURE) + " play --data " + quote((data.path() / "file" / "furrow").string()));
+    ASSERT_TRUE(unusable.wait_for("EXIT=1"));
+    EXPECT_TRUE(unusable.wait_for("is a regular file, not a directory; nothing was played"));
+    unusable.expect_restored();
 }
 
 // The game from a fresh install, with the keyboard only: the splash, the privacy notice, the

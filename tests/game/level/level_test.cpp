@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "level_fixture.h"
@@ -227,6 +229,38 @@ TEST_F(LevelCompletion, MissingPlayerControllerInstanceIsLoggedAndPaymentGoesOn)
     gm().OnLevelComplete();
     EXPECT_TRUE(logs.contains("GameManager: no PlayerController instance; tractor not frozen"));
     EXPECT_EQ(coins(), 1000);
+}
+
+// A near-limit value from an edited file, the prefs tool or a script: payouts and unlocks hold at
+// the top instead of wrapping round to a negative balance or level.
+TEST_F(LevelCompletion, StoredValuesAtTheLimitHoldThere) {
+    constexpr int top = std::numeric_limits<std::int32_t>::max();
+    store().set_int(prefs_keys::CoinStatus, top - 1600);
+    store().set_int(prefs_keys::SelectedCareerLevel, top);
+    store().set_int(prefs_keys::UnlockedCareerLevel, top);
+    Start();
+    EXPECT_EQ(store().get_int(prefs_keys::LevelStatus), top);
+    EXPECT_EQ(scene.level_txt->text, std::to_string(top));
+    EXPECT_TRUE(scene.failed_panel->active_self()) << "a level number with no time limit fails at once";
+    EXPECT_EQ(coins(), top - 1500);
+    gm().OnLevelComplete();
+    EXPECT_EQ(coins(), top - 500);
+    EXPECT_EQ(store().get_int(prefs_keys::UnlockedCareerLevel), top);
+    StepSeconds(2.5);
+    EXPECT_EQ(coins(), top);
+    EXPECT_EQ(scene.completed_totall->text, std::to_string(top));
+    gm().NextButton();
+    EXPECT_EQ(store().get_int(prefs_keys::SelectedCareerLevel), top);
+    StepSeconds(5.1);
+    EXPECT_EQ(engine.active_scene().index, kMenuScene) << "past the last level, as any level beyond it";
+
+    // A failed level's 100 coins, on a balance already at the top.
+    store().set_int(prefs_keys::SelectedCareerLevel, 7);  // level 8: no time, fails at once
+    level_count = 8;
+    Start();
+    EXPECT_TRUE(scene.failed_panel->active_self());
+    EXPECT_EQ(coins(), top);
+    EXPECT_EQ(scene.fail_totall->text, std::to_string(top));
 }
 
 class LeavingTheLevel : public LevelFixture {};

@@ -6,14 +6,20 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -23,7 +29,10 @@
 
 #include "game/PrefsKeys.h"
 #include "platform/engine/log.h"
+#include "platform/prefs/prefs_lock.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/prefs/saturating.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::engine {
@@ -33,7 +42,10 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+using test_support::ChildResult;
+using test_support::put;
 using test_support::read_file;
+using test_support::run_child;
 using test_support::TempDir;
 using test_support::write_file;
 
@@ -144,7 +156,7 @@ TEST_F(PrefsStoreTest, AwkwardKeysAndValuesSurviveAReload) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<std::ptrdiff_t>(written.size()) + 2)
         << "one line per entry:\n"
         << bytes;
-    EXPECT_EQ(bytes.substr(bytes.size() - 7), "end 11\n");
+    EXPECT_THAT(bytes, ::testing::MatchesRegex("(.|\n)*\nend 11 crc32 [0-9a-f]{8}\n"));
 
     PrefsOpenResult reloaded = PrefsStore::open_strict(dir.path() / "a" / "b", log);
     ASSERT_TRUE(reloaded.store) << reloaded.error;
@@ -164,6 +176,18 @@ struct DamagedCase {
 };
 
 const std::string H = "furrow-prefs 1\n";
+
+// The end line a save writes after BODY.
+std::string end_line(std::size_t entries, std::string_view body) {
+    char sum[9];
+    std::snprintf(sum, sizeof sum, "%08x", static_cast<unsigned>(crc32(body)));
+    return "end " + std::to_string(entries) + " crc32 " + sum + "\n";
+}
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 const std::vector<DamagedCase> damaged_cases = {
     {"empty file", "", 1, "missing header"},
@@ -192,6 +216,15 @@ const std::vector<DamagedCase> damaged_cases = {
     {"text after the trailer", H + "end 0\nint \"a\" 1\n", 3, "after the end line"},
     {"blank line after the trailer", H + "end 0\n\n", 3, "after the end line"},
     {"blank line", H + "int \"a\" 1\n\nend 1\n", 3, "empty line"},
+    {"end line without its newline", H + "int \"a\" 1\nend 1", 3, "cut short (no newline)"},
+    {"checksum of other content", H + "int \"a\" 2\n" + end_line(1, H + "int \"a\" 1\n"), 3,
+     "does not match the content"},
+    {"edited by hand", H + "int \"CoinStatus\" 9000\n" + end_line(1, H + "int \"CoinStatus\" 90\n"), 3,
+     "edited by hand without removing the checksum"},
+    {"upper-case checksum digits", H + "end 0 crc32 " + upper(end_line(0, H).substr(12)), 2, "bad checksum"},
+    {"checksum too short", H + "end 0 crc32 1234567\n", 2, "bad checksum"},
+    {"checksum misspelt", H + "end 0 crc33 12345678\n", 2, "expected \"crc32\""},
+    {"text after the checksum", H + end_line(0, H).substr(0, 20) + " x\n", 2, "bad checksum"},
 };
 
 TEST_F(PrefsStoreTest, DamagedFilesAreReportedOrSetAsideNeverLost) {
@@ -351,15 +384,21 @@ constexpr int snapshot_keys = 20;
 
 std::string snapshot_key(int i) { return "key " + std::to_string(i); }
 
-// Runs in a child until killed: continues from the snapshot on disk, saving whole snapshots, and
-// writes one byte to READY_FD after its first save.
+// Runs in a child until killed, as a game session would: takes the lock, clears what the last
+// killed session left, continues from the snapshot on disk saving whole snapshots (with a filler
+// large enough that kills often land inside a write), and writes one byte to READY_FD after its
+// first save.
 [[noreturn]] void save_snapshots(const fs::path& dir, int ready_fd) {
     Log log;
+    const PrefsLockResult locked = PrefsLock::acquire(dir);
+    if (!locked.lock) ::_exit(5);
     PrefsStore store = PrefsStore::open(dir, log);
+    store.remove_leftover_temp_files();
     for (std::int32_t k = store.get_int(snapshot_key(0)) + 1;; ++k) {
         for (int i = 0; i < snapshot_keys; ++i)
             store.set_int(snapshot_key(i), k);
         store.set_string("label", "snapshot " + std::to_string(k));
+        store.set_string("filler", std::string(static_cast<std::size_t>(k % 7) << 14, 'x'));
         if (!store.save()) ::_exit(3);
         if (ready_fd >= 0) {
             if (::write(ready_fd, "s", 1) != 1) ::_exit(4);
@@ -369,11 +408,15 @@ std::string snapshot_key(int i) { return "key " + std::to_string(i); }
     }
 }
 
-TEST_F(PrefsStoreTest, KilledSaverLeavesAWholeEarlierSnapshot) {
+// FURROW_KILL_ROUNDS sets how many kills (40 by default); the tally is printed.
+TEST_F(PrefsStoreTest, KilledSaverLeavesAWholeEarlierSnapshotAndNoLeftovers) {
+    const char* rounds_env = std::getenv("FURROW_KILL_ROUNDS");
+    const int rounds = rounds_env ? std::atoi(rounds_env) : 40;
     std::mt19937 rng(1939);
     std::uniform_int_distribution<int> pause_us(0, 4000);
     std::int32_t last = 0;
-    for (int round = 0; round < 40; ++round) {
+    int survived = 0, leftovers_cleared = 0;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -394,8 +437,11 @@ TEST_F(PrefsStoreTest, KilledSaverLeavesAWholeEarlierSnapshot) {
         ASSERT_EQ(got, 1) << "the saver stopped before its first save, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver exited by itself with " << WEXITSTATUS(status);
 
+        // The next session: the lock is free, the store whole, and the killed save's file goes.
+        const PrefsLockResult locked = PrefsLock::acquire(dir.path());
+        ASSERT_TRUE(locked.lock) << locked.error;
         sink.clear();
-        const PrefsStore store = PrefsStore::open(dir.path(), log);
+        PrefsStore store = PrefsStore::open(dir.path(), log);
         ASSERT_TRUE(sink.entries().empty()) << sink.texts().front();
         const std::int32_t k = store.get_int(snapshot_key(0));
         for (int i = 1; i < snapshot_keys; ++i)
@@ -403,9 +449,251 @@ TEST_F(PrefsStoreTest, KilledSaverLeavesAWholeEarlierSnapshot) {
         ASSERT_EQ(store.get_string("label"), "snapshot " + std::to_string(k));
         ASSERT_GT(k, last) << "the round's first save must be on disk";
         last = k;
+        leftovers_cleared += store.remove_leftover_temp_files();
+        ASSERT_EQ(names_in(dir.path()), (std::vector<std::string>{"prefs.lock", "prefs.txt"}));
+        ++survived;
     }
     EXPECT_FALSE(fs::exists(damaged_name(file(), 1)));
+    std::cout << rounds << " saves killed, " << survived << " left a whole earlier snapshot and no leftovers once "
+              << "the next session started (" << leftovers_cleared << " half-written temporary files cleared)\n";
 }
 
+TEST_F(PrefsStoreTest, EarlierVersionsFilesWithoutAChecksumAreReadAndGainOneOnSave) {
+    const std::string earlier = H + "int \"CoinStatus\" 1200\nstring \"UserCountry\" \"PK\"\nend 2\n";
+    write_file(file(), earlier);
+    PrefsOpenResult opened = PrefsStore::open_strict(dir.path(), log);
+    ASSERT_TRUE(opened.store) << opened.error;
+    EXPECT_EQ(opened.store->get_int("CoinStatus"), 1200);
+    EXPECT_EQ(opened.store->get_string("UserCountry"), "PK");
+
+    ASSERT_TRUE(opened.store->save());
+    const std::string body = H + "int \"CoinStatus\" 1200\nstring \"UserCountry\" \"PK\"\n";
+    EXPECT_EQ(read_file(file()), body + end_line(2, body));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// What sits at the store's name when it is not a regular file. Each open runs in a child that an
+// alarm ends, since the failure being guarded against is a read that never returns.
+struct SpecialCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* what;
+};
+
+TEST_F(PrefsStoreTest, SpecialFilesAreDamageNotAHang) {
+    const std::vector<SpecialCase> cases = {
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file but a FIFO"},
+        {"link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "not a regular file but a character device"},
+        {"link to a FIFO",
+         [](const fs::path& f) {
+             ASSERT_EQ(::mkfifo((f.parent_path() / "pipe").c_str(), 0600), 0);
+             fs::create_symlink("pipe", f);
+         },
+         "not a regular file but a FIFO"},
+        {"directory", [](const fs::path& f) { fs::create_directory(f); }, "not a regular file but a directory"},
+        {"file far larger than a store",
+         [](const fs::path& f) {
+             write_file(f, H);
+             fs::resize_file(f, std::uintmax_t{4} << 30);  // sparse: no disk used
+         },
+         "more than a store holds"},
+    };
+    for (const SpecialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        const fs::path path = here.path() / "prefs.txt";
+        c.make(path);
+        const ChildResult strict = run_child([&](int out) {
+            // A runaway read dies here rather than taking the machine's memory; the address sanitizer
+            // reserves more address space than any such limit allows.
+            if (!kAddressSanitizer) {
+                const rlimit memory{1u << 30, 1u << 30};
+                ::setrlimit(RLIMIT_AS, &memory);
+            }
+            Log child_log;
+            const PrefsOpenResult opened = PrefsStore::open_strict(here.path(), child_log);
+            put(out, opened.error);
+            return opened.store ? 1 : 0;
+        });
+        ASSERT_TRUE(strict.ok()) << strict.describe();
+        EXPECT_THAT(strict.output, StartsWith(path.string() + ": cannot read: "));
+        EXPECT_THAT(strict.output, HasSubstr(c.what));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "the strict open touches nothing";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(damaged_name(path, 1))));
+
+        const ChildResult lenient = run_child([&](int) {
+            Log child_log;
+            PrefsStore store = PrefsStore::open(here.path(), child_log);
+            store.set_int("CoinStatus", 5);
+            return store.save() ? 0 : 1;
+        });
+        ASSERT_TRUE(lenient.ok()) << lenient.describe();
+        // Kept aside as it was (a link stays a link), and a fresh store saved in its place.
+        EXPECT_TRUE(fs::exists(fs::symlink_status(damaged_name(path, 1))));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(PrefsStore::open(here.path(), log).get_int("CoinStatus"), 5);
+    }
+}
+
+TEST_F(PrefsStoreTest, SaveKeepsTheModeAndWritesThroughLinks) {
+    const fs::path elsewhere = dir.path() / "synced";
+    fs::create_directory(elsewhere);
+    const fs::path data = dir.path() / "data";
+    fs::create_directory(data);
+    write_file(elsewhere / "progress.txt", H + "end 0\n");
+    fs::permissions(elsewhere / "progress.txt", fs::perms::owner_read | fs::perms::owner_write);
+    // A relative link to a relative link: the chain is followed to the real file.
+    fs::create_symlink("progress.txt", elsewhere / "current.txt");
+    fs::create_symlink("../synced/current.txt", data / "prefs.txt");
+
+    PrefsStore store = PrefsStore::open(data, log);
+    store.set_int("CoinStatus", 7000);
+    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(fs::is_symlink(data / "prefs.txt"));
+    EXPECT_TRUE(fs::is_symlink(elsewhere / "current.txt"));
+    EXPECT_EQ(fs::status(elsewhere / "progress.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(PrefsStore::open(data, log).get_int("CoinStatus"), 7000);
+    EXPECT_EQ(names_in(elsewhere), (std::vector<std::string>{"current.txt", "progress.txt"}));
+
+    // A plain file keeps an unusual mode too, rather than getting a new file's.
+    const fs::path plain = dir.path() / "plain";
+    PrefsStore first = PrefsStore::open(plain, log);
+    first.set_int("CoinStatus", 1);
+    ASSERT_TRUE(first.save());
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write | fs::perms::others_read;
+    fs::permissions(plain / "prefs.txt", shared);
+    first.set_int("CoinStatus", 2);
+    ASSERT_TRUE(first.save());
+    EXPECT_EQ(fs::status(plain / "prefs.txt").permissions(), shared);
+
+    // A link whose target does not exist yet: the save creates the target.
+    const fs::path dangling = dir.path() / "dangling";
+    fs::create_directory(dangling);
+    fs::create_symlink("first-save.txt", dangling / "prefs.txt");
+    PrefsStore fresh = PrefsStore::open(dangling, log);
+    fresh.set_int("CoinStatus", 3);
+    ASSERT_TRUE(fresh.save());
+    EXPECT_TRUE(fs::is_symlink(dangling / "prefs.txt"));
+    EXPECT_EQ(PrefsStore::open(dangling, log).get_int("CoinStatus"), 3);
+}
+
+TEST_F(PrefsStoreTest, TemporaryNamesAreTheSavesOwnAndLeftoversAreCleared) {
+    // Something at the name earlier versions always used does not stop saving.
+    fs::create_directory(dir.path() / "prefs.txt.tmp");
+    PrefsStore store = PrefsStore::open(dir.path(), log);
+    store.set_int("CoinStatus", 1);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"prefs.txt", "prefs.txt.tmp"}));
+
+    fs::remove(dir.path() / "prefs.txt.tmp");
+    write_file(dir.path() / "prefs.txt.tmp", std::string(1 << 20, 'x'));  // an earlier version's, killed
+    write_file(dir.path() / "prefs.txt.tmp-4242-0", "half a save");
+    write_file(dir.path() / "prefs.txt.tmpfile", "not ours");
+    EXPECT_EQ(store.remove_leftover_temp_files(), 2);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"prefs.txt", "prefs.txt.tmpfile"}));
+    EXPECT_TRUE(sink.contains("removed 2 temporary file(s) of an interrupted save"));
+    EXPECT_EQ(store.remove_leftover_temp_files(), 0);
+}
+
+struct CheckCase {
+    const char* name;
+    std::function<fs::path(const fs::path& tmp)> data_dir;  // made ready for the case
+    rlim_t file_size_limit;                                 // 0: none
+    const char* why;                                        // empty: the check passes
+};
+
+TEST_F(PrefsStoreTest, CheckSaveFindsWhatWouldFailTheSessionsLastSave) {
+    const std::vector<CheckCase> cases = {
+        {"fresh install", [](const fs::path& t) { return t / "new" / "furrow"; }, 0, ""},
+        {"a file where the directory should be",
+         [](const fs::path& t) {
+             write_file(t / "furrow", "x");
+             return t / "furrow";
+         },
+         0, "cannot create the directory"},
+        {"a parent that is a file",
+         [](const fs::path& t) {
+             write_file(t / "share", "x");
+             return t / "share" / "furrow";
+         },
+         0, "cannot create the directory"},
+        // A file-size limit fails the write as a full disk would, even for root.
+        {"no room to write", [](const fs::path& t) { return t / "furrow"; }, 16 << 10, "cannot write"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        const fs::path data = c.data_dir(here.path());
+        const ChildResult result = run_child([&](int out) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            if (c.file_size_limit != 0) {
+                const rlimit limit{c.file_size_limit, c.file_size_limit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            Log child_log;
+            PrefsStore store = PrefsStore::open(data, child_log);
+            store.set_int("CoinStatus", 100);
+            put(out, store.check_save());
+            return 0;
+        });
+        ASSERT_TRUE(result.ok()) << result.describe();
+        if (std::string_view(c.why).empty())
+            EXPECT_EQ(result.output, "");
+        else
+            EXPECT_THAT(result.output, HasSubstr(c.why));
+        // The check leaves nothing behind but the directory it made.
+        std::error_code ec;
+        if (fs::is_directory(data, ec)) {
+            EXPECT_TRUE(fs::is_empty(data)) << names_in(data).front();
+        }
+    }
+}
+
+TEST(SaturatingAdd, HoldsAtTheLimitsInsteadOfWrapping) {
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t wide = std::numeric_limits<std::int64_t>::max();
+    struct Row {
+        std::int32_t value;
+        std::int64_t delta;
+        std::int32_t sum;
+    };
+    const Row rows[] = {
+        {7000, 1000, 8000},
+        {hi - 999, 1000, hi},
+        {hi - 1000, 1000, hi},
+        {hi, 1, hi},
+        {hi, hi, hi},
+        {lo, -1, lo},
+        {lo + 5, -100, lo},
+        {-5, 100, 95},
+        {hi, -std::int64_t{lo}, hi},
+        {lo, std::int64_t{lo}, lo},
+        {0, wide, hi},
+        {0, -wide - 1, lo},
+        {lo, wide, hi},
+        {hi, -wide - 1, lo},
+        {100, -std::int64_t{lo}, hi},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(saturating_add(r.value, r.delta), r.sum) << r.value << " + " << r.delta;
+        Log log;
+        TempDir dir;
+        PrefsStore store = PrefsStore::open(dir.path(), log);
+        store.set_int("CoinStatus", r.value);
+        EXPECT_EQ(store.add_int("CoinStatus", r.delta), r.sum);
+        EXPECT_EQ(store.get_int("CoinStatus"), r.sum);
+    }
+    static_assert(saturating_add(hi, 1) == hi, "usable in constant expressions");
+}
 }  // namespace
 }  // namespace furrow::engine

@@ -1,0 +1,65 @@
+#pragma once
+// One writer at a time on a data directory: an advisory lock on DATA_DIR/prefs.lock, held by the
+// game for its whole session and by the prefs tool for its read-change-write, so neither can save
+// over the other's progress. The lock is the kernel's (flock), so it ends with its holder however
+// that ends, a kill included; the holder's pid is written into the file so the one refused can say
+// who holds it.
+//
+//     PrefsLockResult got = PrefsLock::acquire(dir, std::chrono::seconds(1));
+//     if (!got.lock) { report(got.error); return; }   // "in use by process 4242", or why the
+//                                                     // directory cannot be used
+//     ... open, change and save the store ...
+//                                                     // released when got.lock goes
+//
+// Taking the lock creates the data directory, so a directory that cannot be used (a file in its
+// place, a parent that is a file) is found here, before anything is played in it.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace furrow::engine {
+
+struct PrefsLockResult;
+
+// How long the game and the tool wait for the lock: far longer than the tool's read-change-write
+// takes, short enough for a person waiting to be told who holds it.
+inline constexpr std::chrono::milliseconds kPrefsLockWait{1000};
+
+class PrefsLock {
+public:
+    static constexpr std::string_view file_name = "prefs.lock";
+
+    // Waits up to WAIT for a holder to let go (the prefs tool holds it for milliseconds).
+    static PrefsLockResult acquire(const std::filesystem::path& data_dir,
+                                   std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+
+    PrefsLock(PrefsLock&& other) noexcept;
+    PrefsLock& operator=(PrefsLock&& other) noexcept;
+    PrefsLock(const PrefsLock&) = delete;
+    PrefsLock& operator=(const PrefsLock&) = delete;
+    ~PrefsLock();
+
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+
+private:
+    PrefsLock(std::filesystem::path data_dir, int fd) : data_dir_(std::move(data_dir)), fd_(fd) {}
+    void release();
+
+    std::filesystem::path data_dir_;
+    int fd_ = -1;
+};
+
+struct PrefsLockResult {
+    std::optional<PrefsLock> lock;
+    // When another process holds the lock: its pid, or 0 when it has not written it yet.
+    bool held_elsewhere = false;
+    pid_t holder = 0;
+    std::string error;  // set when lock is empty: one line, naming the directory
+};
+
+}  // namespace furrow::engine
