@@ -1,6 +1,6 @@
 #pragma once
 // The tractor shop: the player pages through the tractors one at a time, each with its model,
-// specification panel and price, buys one with coins and chooses the one to drive. Two rewarded
+// data sheet and price, buys one with coins and chooses the one to drive. Two rewarded
 // adverts are on offer: one unlocks the tractor on display, the other pays 1000 coins.
 //
 // Coin sums saturate at the ends of a stored integer, so no reward or purchase wraps the

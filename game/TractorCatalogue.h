@@ -14,7 +14,7 @@ struct TractorModel {
     std::string_view title;   // what the shop prints
     int price;                // coins; below 1 the tractor is free
     std::string_view colour;  // body paint, a terminal palette colour
-    // The shop's specification panel.
+    // The shop's data sheet.
     int power_hp;
     std::string_view engine;
     std::string_view gearbox;

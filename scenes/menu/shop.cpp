@@ -1,4 +1,4 @@
-// The tractor shop, over the game's tractor catalogue: one model per tractor, its specification
+// The tractor shop, over the game's tractor catalogue: one model per tractor, its data sheet
 // panel inside it, the price and coins, browsing, buying, the two rewarded-video offers and the
 // not-enough-coins notice.
 
@@ -16,7 +16,7 @@ constexpr std::string_view kTractorArt =
     " __|_[]_|___\n"
     "(@)------(@@)";
 
-// A model and, inside it, its specification panel: shown with the model, hidden by browsing away.
+// A model and, inside it, its data sheet: shown with the model, hidden by browsing away.
 void tractor(Engine& engine, Shop_Manager& shop, Object& panel, int index, const TractorModel& model) {
     const std::string n = std::to_string(index);
     Object& display = point(engine, "Tractors" + n, &panel, {}, 0, false);

@@ -105,7 +105,7 @@ TEST_F(MenuSession, TheStatusLineNamesTheTrackAndTheCoins) {
     EXPECT_FALSE(has(screen(), "| Music:")) << "paused: nothing sounds";
 }
 
-TEST_F(MenuSession, TheShopShowsTheModelItsSpecificationThePriceAndTheCoins) {
+TEST_F(MenuSession, TheShopShowsTheModelItsDataSheetThePriceAndTheCoins) {
     game.prefs().set_int("CoinStatus", 500);
     to_menu();
     press('t');
