@@ -1,6 +1,7 @@
 # The two commands a fresh Debian 12 machine needs: `make test` and `make play`.
 
 PACKAGES := g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            libcurl4-openssl-dev nlohmann-json3-dev ca-certificates \
             libcli11-dev libncurses-dev tmux libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= release

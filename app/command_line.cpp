@@ -52,6 +52,38 @@ void add_game_options(CLI::App& command, CommonOptions& options) {
             "--log", [&options](const std::string& file) { options.log_file = file; }, "Write the engine log to FILE")
         ->type_name("FILE");
     command.add_flag("--offline", options.offline, "Start with the device's network unreachable");
+
+    command.add_option("--ram-mb", options.ram_mb, "System memory the device reports, in MB (default 4096)")
+        ->type_name("MB")
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--vram-mb", options.vram_mb, "Graphics memory the device reports, in MB (default 1024)")
+        ->type_name("MB")
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--ad-fill", options.ads.fill, "Chance that the sandbox ad network fills a load (default 1)")
+        ->type_name("RATE")
+        ->check(CLI::Range(0.0, 1.0));
+    command
+        .add_option("--ad-latency", options.ads.latency,
+                    "Mean real seconds from an advert load to its answer (default 1)")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+    command
+        .add_option("--ad-open-fail", options.ads.open_fail,
+                    "Chance that showing a loaded advert fails to open (default 0)")
+        ->type_name("RATE")
+        ->check(CLI::Range(0.0, 1.0));
+    command.add_flag("--ads-live", options.ads.live, "Serve ad units other than the published test units");
+    command.add_flag("--ads-debug", options.ads_debug, "Turn the ad controller's debug log on");
+    command.add_flag("--analytics-unavailable", options.analytics_unavailable,
+                     "The analytics dependency check answers UnavailableMissing");
+    command.add_option("--platform", options.platform, "Platform profile: phone or ios (default phone)")
+        ->type_name("phone|ios")
+        ->check(CLI::IsMember({"phone", "ios"}));
+    command
+        .add_option_function<std::string>(
+            "--country-url", [&options](const std::string& url) { options.country_url = url; },
+            "Address of the country-lookup service (default: a public service for play, none otherwise)")
+        ->type_name("URL");
 }
 
 HostSetup host_options(const CommonOptions& common, const BuildListFactory& build_list) {
@@ -65,6 +97,13 @@ HostSetup host_options(const CommonOptions& common, const BuildListFactory& buil
     options.device.seed = common.seed;
     options.device.data_dir = std::move(*dir.dir);
     options.device.network = !common.offline;
+    options.device.system_memory_mb = common.ram_mb;
+    options.device.graphics_memory_mb = common.vram_mb;
+    options.device.ads = common.ads;
+    options.device.ads_debug = common.ads_debug;
+    options.device.analytics_unavailable = common.analytics_unavailable;
+    options.device.platform = engine::parse_platform(common.platform).value_or(engine::Platform::android);
+    options.device.country_url = common.country_url.value_or("");
     if (build_list) options.build_list = build_list(options.device);
     setup.options = std::move(options);
     return setup;

@@ -40,6 +40,15 @@ struct CommonOptions {
     std::uint64_t seed = 0;
     std::optional<std::string> log_file;
     bool offline = false;
+    // The device profile: memory, the stand-ins' behaviour, the platform.
+    int ram_mb = 4096;
+    int vram_mb = 1024;
+    engine::AdSandboxProfile ads;
+    bool ads_debug = false;
+    bool analytics_unavailable = false;
+    std::string platform = "phone";
+    // Unset: `furrow play` asks the public service, every other command has none.
+    std::optional<std::string> country_url;
 };
 
 // A whole number written plainly in decimal, from MIN to MAX: digits only, no sign, no leading zero
@@ -53,7 +62,9 @@ CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, std:
 
 // --data DIR, for tools that read the saved progress without running the game.
 void add_data_option(CLI::App& command, std::optional<std::string>& data);
-// --data DIR, --seed N, --log FILE, --offline: every command that runs the game.
+// --data DIR, --seed N, --log FILE, --offline and the device profile (--ram-mb, --vram-mb,
+// --ad-fill, --ad-latency, --ad-open-fail, --ads-live, --ads-debug, --analytics-unavailable,
+// --platform, --country-url): every command that runs the game.
 void add_game_options(CLI::App& command, CommonOptions& options);
 
 using BuildListFactory = std::function<engine::BuildList(const engine::DeviceProfile&)>;

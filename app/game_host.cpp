@@ -4,12 +4,17 @@
 #include <utility>
 
 #include "app/in_quotes.h"
+#include "platform/ads/sandbox_ad_network.h"
+#include "platform/analytics/sandbox_analytics.h"
 #include "platform/audio/audio.h"
+#include "platform/consent/sandbox_consent.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/render/render.h"
+#include "platform/tracking/tracking.h"
 #include "platform/vehicle/vehicle.h"
+#include "platform/web/curl_web_client.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app {
@@ -53,6 +58,14 @@ StartScene resolve_start_scene(const engine::BuildList& list, const SceneRef& sc
     return result;
 }
 
+void install_phone_services(engine::Engine& engine, const engine::Device& device) {
+    engine.add_system_as<engine::WebClient, engine::CurlWebClient>(engine, device);
+    engine.add_system_as<engine::AdNetwork, engine::SandboxAdNetwork>(engine, device);
+    engine.add_system_as<engine::ConsentInformation, engine::SandboxConsent>(engine, device);
+    engine.add_system_as<engine::Analytics, engine::SandboxAnalytics>(engine, device);
+    engine::install_tracking(engine, device);
+}
+
 GameHost::GameHost(HostOptions options)
     : engine_(engine::EngineOptions{.seed = options.device.seed, .wall_clock = options.wall_clock}) {
     for (engine::LogSink* sink : options.log_sinks)
@@ -72,6 +85,7 @@ GameHost::GameHost(HostOptions options)
     engine_.add_system<engine::RenderSettings>();
     engine_.add_system<engine::PhysicsWorld>(engine_);
     engine_.add_system<engine::VehicleSettings>();
+    if (options.phone_services) install_phone_services(engine_, *device_);
     // Last, so its quit hook saves after every other system has had its say.
     engine_.add_system<engine::PrefsSystem>(open_store(data_dir));
 

@@ -59,7 +59,14 @@ struct HostOptions {
     const engine::WallClock* wall_clock = nullptr;
     // Added before the store opens, so its warnings reach them. Not owned; they must outlive the host.
     std::vector<engine::LogSink*> log_sinks;
+    // The phone's services (ads, consent, analytics, tracking, web). Only a benchmark that measures
+    // what they cost leaves them out.
+    bool phone_services = true;
 };
+
+// The phone's services as the stand-ins of `device`'s profile, each found by its interface:
+// WebClient, AdNetwork, ConsentInformation, Analytics, TrackingAuthorization.
+void install_phone_services(engine::Engine& engine, const engine::Device& device);
 
 // The start scene's build index in `list`, or an error naming what the list holds.
 struct StartScene {

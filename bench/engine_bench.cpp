@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/allocation_count.h"
+#include "bench/run_benchmarks.h"
 #include "platform/engine/engine.h"
 
 namespace furrow::bench {
@@ -326,16 +327,8 @@ private:
 }  // namespace furrow::bench
 
 int main(int argc, char** argv) {
-    // Five repetitions unless the command line says otherwise; later flags win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    args.insert(args.begin() + (argc > 0 ? 1 : 0), repetitions);
-    args.push_back(nullptr);
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     furrow::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!furrow::bench::run_benchmarks(argc, argv, 5, reporter)) return 1;
     reporter.print_summary();
     benchmark::Shutdown();
     return 0;

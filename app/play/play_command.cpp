@@ -50,7 +50,10 @@ void run_loop(GameHost& host, const LogPane& pane) {
 int play(const PlayOptions& options, Console& console, const BuildListFactory& build_list) {
     const BuildListFactory factory =
         build_list ? build_list : [](const engine::DeviceProfile& d) { return scenes::make_build_list(d); };
-    HostSetup setup = host_options(options.common, factory);
+    CommonOptions common = options.common;
+    // Only the game a player plays asks the real service; runs and tests answer for themselves.
+    if (!common.country_url) common.country_url = std::string(engine::kPublicCountryUrl);
+    HostSetup setup = host_options(common, factory);
     if (!setup.options) {
         console.err << "furrow play: " << setup.error << '\n';
         return kExitUsage;

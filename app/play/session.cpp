@@ -8,6 +8,7 @@
 
 #include "app/play/map_view.h"
 #include "frontend/AlertMessage.h"
+#include "platform/ads/sandbox_ad_network.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_system.h"
 
@@ -155,13 +156,31 @@ void PlaySession::key(Key key) {
         if (action_for(key).kind == ActionKind::quit) ask_to_quit();
         return;
     }
-    // A self-hiding message closes on a tap anywhere: any key is that tap.
+    const Action action = action_for(key);
+    // The phone's home button works over every screen of the game's and the phone's.
+    if (action.kind == ActionKind::background) {
+        engine_.set_background(!engine_.in_background());
+        move_.release();
+        refresh();
+        return;
+    }
+    if (const PhoneScreen top = phone_.top(); top != PhoneScreen::none) {
+        move_.release();
+        if (action.kind == ActionKind::quit) {
+            confirm_quit_ = true;
+        } else if (action.kind == ActionKind::help) {
+            help_ = true;
+        } else if (answer_phone(engine_, top, key_char(key), key == Key::escape)) {
+            refresh();
+        }
+        return;
+    }
+    // A self-hiding message of the game's closes on a tap anywhere: any key is that tap.
     if (ui_.panel && ui_.panel->tap) {
         if (engine::PointerEventTrigger* tap = ui_.panel->tap.get()) tap->tap();
         refresh();
         return;
     }
-    const Action action = action_for(key);
     switch (action.kind) {
         case ActionKind::move:
             // On a panel the arrows walk the buttons; the game behind it does not move.
@@ -326,6 +345,7 @@ void PlaySession::advance(double dt) {
 
 void PlaySession::refresh() {
     ui_ = read_ui(engine_, hotkeys_);
+    phone_ = read_phone(engine_);
     apply_focus();
 }
 
@@ -351,6 +371,8 @@ void PlaySession::render(Canvas& canvas) const {
 
     if (ui_.cutscene) draw_cutscene(canvas, middle);
     if (ui_.panel) draw_panel(canvas, middle);
+    draw_banners(canvas, map);
+    draw_phone(canvas, middle);
     if (help_) draw_help(canvas, middle);
     if (confirm_quit_) draw_quit(canvas, middle);
 }
@@ -474,6 +496,104 @@ void PlaySession::draw_panel(Canvas& canvas, Rect area) const {
         draw_box(canvas, area, p.title, lines, 60);
 }
 
+void PlaySession::draw_banners(Canvas& canvas, Rect area) const {
+    using engine::AdPosition;
+    for (const engine::BannerOnScreen& b : phone_.banners) {
+        const int w = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.width) * area.width /
+                                                              engine::SandboxAdNetwork::kScreenWidth)),
+                                 std::min(12, area.width), area.width);
+        const int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.height) * area.height /
+                                                              engine::SandboxAdNetwork::kScreenHeight)),
+                                 1, std::max(1, area.height));
+        const bool top =
+            b.position == AdPosition::top || b.position == AdPosition::top_left || b.position == AdPosition::top_right;
+        const bool bottom = b.position == AdPosition::bottom || b.position == AdPosition::bottom_left ||
+                            b.position == AdPosition::bottom_right;
+        const bool left = b.position == AdPosition::top_left || b.position == AdPosition::bottom_left;
+        const bool right = b.position == AdPosition::top_right || b.position == AdPosition::bottom_right;
+        const int x = left ? area.x : right ? area.x + area.width - w : area.x + (area.width - w) / 2;
+        const int y = top ? area.y : bottom ? area.y + area.height - h : area.y + (area.height - h) / 2;
+        const Style style{.fg = Colour::yellow, .bold = true, .reverse = true};
+        canvas.fill({x, y, w, h}, U' ', style);
+        const std::string text = std::string(b.test ? "Test Ad " : "Ad ") + std::to_string(b.size.width) + "x" +
+                                 std::to_string(b.size.height);
+        const int len = static_cast<int>(text.size());
+        canvas.text(x + std::max(0, (w - len) / 2), y + h / 2, text, style, w);
+    }
+}
+
+namespace {
+
+std::string_view advert_title(engine::AdFormat format) {
+    switch (format) {
+        case engine::AdFormat::interstitial: return "Interstitial advert";
+        case engine::AdFormat::rewarded: return "Rewarded advert";
+        case engine::AdFormat::rewarded_interstitial: return "Rewarded interstitial advert";
+        case engine::AdFormat::app_open: return "App-open advert";
+        case engine::AdFormat::banner: return "Banner";
+    }
+    return "Advert";
+}
+
+}  // namespace
+
+void PlaySession::draw_phone(Canvas& canvas, Rect area) const {
+    const Style keys{.bold = true};
+    switch (phone_.top()) {
+        case PhoneScreen::none: return;
+        case PhoneScreen::background:
+            canvas.fill(area);
+            draw_box(canvas, area, "Home screen",
+                     {{"Furrow is in the background; the phone shows its home screen.", {}},
+                      {"", {}},
+                      {"[b] open Furrow again", keys}},
+                     60, {.fg = Colour::blue, .bold = true});
+            return;
+        case PhoneScreen::tracking:
+            draw_box(canvas, area, "Allow \"Furrow\" to track your activity?",
+                     {{"Allow Furrow to track your activity across other companies' apps and websites? Your data "
+                       "will be used to show you adverts that suit you.",
+                       {}},
+                      {"", {}},
+                      {"[y] Allow    [n] Ask App Not to Track", keys}},
+                     60, {.fg = Colour::blue, .bold = true});
+            return;
+        case PhoneScreen::consent_form:
+        case PhoneScreen::privacy_options: {
+            const bool options = phone_.top() == PhoneScreen::privacy_options;
+            draw_box(canvas, area, options ? "Privacy options" : "Furrow asks for your consent",
+                     {{"Furrow and its partners would like to use your personal data to show you personalised "
+                       "adverts and to measure how they do.",
+                       {}},
+                      {options ? "You may change the choice you made before."
+                               : "You can change your choice at "
+                                 "any time in the privacy options.",
+                       {.dim = true}},
+                      {"", {}},
+                      {"[y] Consent    [n] Do not consent", keys}},
+                     64, {.fg = Colour::blue, .bold = true});
+            return;
+        }
+        case PhoneScreen::advert: {
+            const engine::FullScreenAdOnScreen& ad = *phone_.advert;
+            canvas.fill(area);
+            std::vector<Line> lines{{ad.test ? "Test Ad" : "Ad", {.fg = Colour::yellow, .bold = true}},
+                                    {ad.unit_id, {.dim = true}},
+                                    {"", {}}};
+            if (ad.reward_pending) {
+                const int left = static_cast<int>(std::ceil(ad.seconds_to_reward));
+                lines.push_back({"Reward in " + std::to_string(left) + " s", {.fg = Colour::green}});
+            } else if (ad.rewarded) {
+                lines.push_back({"Reward earned", {.fg = Colour::green, .bold = true}});
+            }
+            lines.push_back({ad.reward_pending ? "[Esc] close (no reward yet)" : "[Esc] close", keys});
+            draw_box(canvas, area, std::string(advert_title(ad.format)), lines, 56,
+                     {.fg = Colour::yellow, .bold = true});
+            return;
+        }
+    }
+}
+
 void PlaySession::draw_help(Canvas& canvas, Rect area) const {
     std::vector<Line> lines{
         {"Arrows or WASD  walk; in a vehicle up/down drive, left/right steer", {}},
@@ -482,6 +602,8 @@ void PlaySession::draw_help(Canvas& canvas, Rect area) const {
         {"l               log pane: small, large, hidden", {}},
         {"Tab, Enter      move to the next button, press the one in focus (>)", {}},
         {"Arrows on a menu move between its buttons; Esc goes back", {}},
+        {"b               the game to the background and back", {}},
+        {"y / n, Esc      answer the phone's dialogs, close an advert", {}},
         {"?               this help; any key closes it", {}},
         {"q               quit (asks first; progress is saved)", {}},
         {"Other keys press the buttons shown with them; * marks the choice.", {.dim = true}},

@@ -5,6 +5,11 @@
 // Per frame: keys (each may click a button at once), then the held movement goes to the input
 // layer, the engine steps, held keys decay, and the UI is read again for the next keys and the
 // next drawing. Keys act on what the player saw: the UI read at the end of the previous frame.
+//
+// Drawn bottom to top: the map, the side panel and the log; the cutscene; the topmost game panel;
+// then the phone's own screens (phone_view.h: banners, a full-screen advert, the consent forms,
+// the tracking prompt, the home screen), which take the keys while they are up; then help and the
+// quit question, which the front end keeps above everything.
 
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "app/play/canvas.h"
 #include "app/play/keys.h"
 #include "app/play/log_pane.h"
+#include "app/play/phone_view.h"
 #include "app/play/ui_view.h"
 #include "platform/engine/engine.h"
 
@@ -40,6 +46,7 @@ public:
     bool finished() const { return quit_ || engine_.quit_requested(); }
 
     const UiView& ui() const { return ui_; }
+    const PhoneView& phone() const { return phone_; }
     const MoveState& movement() const { return move_; }
     bool help_open() const { return help_; }
     bool confirming_quit() const { return confirm_quit_; }
@@ -65,6 +72,8 @@ private:
     void draw_log(Canvas& canvas, Rect area) const;
     void draw_cutscene(Canvas& canvas, Rect area) const;
     void draw_panel(Canvas& canvas, Rect area) const;
+    void draw_banners(Canvas& canvas, Rect area) const;
+    void draw_phone(Canvas& canvas, Rect area) const;
     void draw_help(Canvas& canvas, Rect area) const;
     void draw_quit(Canvas& canvas, Rect area) const;
 
@@ -78,6 +87,7 @@ private:
     const LogPane* log_;
     HotkeyMemory hotkeys_;
     UiView ui_;
+    PhoneView phone_;
     MoveState move_;
     std::vector<HeldButton> held_;
     engine::Ref<engine::Button> focus_;

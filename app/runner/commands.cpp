@@ -7,11 +7,15 @@
 
 #include "app/pref_value.h"
 #include "app/runner/runner.h"
+#include "platform/ads/ad_network.h"
+#include "platform/consent/consent.h"
 #include "platform/device/device.h"
 #include "platform/engine/escape.h"
+#include "platform/engine/fields.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
+#include "platform/tracking/tracking.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -221,7 +225,122 @@ Outcome set_pref(ScriptRunner& run, const Command& c) {
     return ok();
 }
 
+// --- the phone's own screens and services ---
+
+// The phone service S of the run, or why there is none.
+template <class S>
+S* service(ScriptRunner& run, std::string_view what, Outcome& refusal) {
+    S* found = run.engine().find_system<S>();
+    if (!found) refusal = fail("expected the phone's " + std::string(what) + ", got none in this run");
+    return found;
+}
+
+std::string describe_ad(const engine::FullScreenAdOnScreen& ad) {
+    return std::string(engine::ad_format_name(ad.format)) + " #" + std::to_string(ad.serial);
+}
+
+Outcome country_answer(ScriptRunner& run, const Command& c) {
+    if (!run.answers_country())
+        return fail("expected the script to answer the country lookup, got --country-url: the lookup is real");
+    run.answer_country(c.text(0));
+    return ok();
+}
+
+Outcome close_ad(ScriptRunner& run, const Command&) {
+    Outcome refusal;
+    auto* ads = service<engine::AdNetwork>(run, "ad network", refusal);
+    if (!ads) return refusal;
+    if (!ads->close_full_screen_ad()) return fail("expected a full-screen advert on screen, got none");
+    return ok();
+}
+
+Outcome watch_ad(ScriptRunner& run, const Command&) {
+    Outcome refusal;
+    auto* ads = service<engine::AdNetwork>(run, "ad network", refusal);
+    if (!ads) return refusal;
+    const std::optional<engine::FullScreenAdOnScreen> shown = ads->full_screen_ad();
+    if (!shown) return fail("expected a rewarded advert on screen, got none");
+    if (!engine::pays_reward(shown->format))
+        return fail("expected a rewarded or rewarded-interstitial advert on screen, got " + describe_ad(*shown));
+    // A second more than the reward needs, for the frame that delivers it.
+    const std::int64_t limit = seconds_to_frames(engine::kRewardSeconds + 1);
+    for (std::int64_t i = 0; i <= limit; ++i) {
+        const std::optional<engine::FullScreenAdOnScreen> now = ads->full_screen_ad();
+        if (!now || now->serial != shown->serial)
+            return fail("expected " + describe_ad(*shown) + " on screen until its reward, got it gone after " +
+                        seconds_text(i));
+        if (now->rewarded) {
+            ads->close_full_screen_ad();
+            return ok();
+        }
+        if (i < limit && !run.step_frame()) return quit();
+    }
+    return fail("expected the reward of " + describe_ad(*shown) + " within " + seconds_text(limit) + ", got none");
+}
+
+Outcome expect_ad(ScriptRunner& run, const Command& c) {
+    Outcome refusal;
+    auto* ads = service<engine::AdNetwork>(run, "ad network", refusal);
+    if (!ads) return refusal;
+    const std::optional<engine::FullScreenAdOnScreen> shown = ads->full_screen_ad();
+    const std::string got = shown ? describe_ad(*shown) : "none";
+    const bool matches = shown ? engine::ad_format_name(shown->format) == c.text(0) : c.text(0) == "none";
+    if (matches) return ok();
+    return fail("expected " + (c.text(0) == "none" ? std::string("no full-screen advert") : c.text(0) + " on screen") +
+                ", got " + got);
+}
+
+Outcome expect_banner(ScriptRunner& run, const Command& c) {
+    Outcome refusal;
+    auto* ads = service<engine::AdNetwork>(run, "ad network", refusal);
+    if (!ads) return refusal;
+    const std::vector<engine::BannerOnScreen> banners = ads->banners();
+    const auto index = static_cast<std::size_t>(c.number(0));
+    if (index >= banners.size())
+        return fail("expected banner " + std::to_string(index) + " " + c.text(1) + ", got " +
+                    std::to_string(banners.size()) + (banners.size() == 1 ? " banner view" : " banner views"));
+    const engine::BannerOnScreen& b = banners[index];
+    const std::string state = b.visible ? "shown" : b.loaded ? "hidden" : "hidden (not loaded)";
+    if (b.visible == (c.text(1) == "shown")) return ok();
+    return fail("expected banner " + std::to_string(index) + " " + c.text(1) + ", got " + state);
+}
+
+Outcome move_clock(ScriptRunner& run, const Command& c) {
+    if (!run.clock()) return fail("expected a virtual clock to move, got the system clock");
+    run.clock()->advance(std::chrono::milliseconds(c.number(0)));
+    return ok();
+}
+
+Outcome consent_form(ScriptRunner& run, const Command& c) {
+    Outcome refusal;
+    auto* consent = service<engine::ConsentInformation>(run, "consent SDK", refusal);
+    if (!consent) return refusal;
+    if (!consent->answer_form(c.text(0) == "consent")) return fail("expected a consent form on screen, got none");
+    return ok();
+}
+
+Outcome tracking(ScriptRunner& run, const Command& c) {
+    Outcome refusal;
+    auto* plugin = service<engine::TrackingAuthorization>(run, "tracking plug-in", refusal);
+    if (!plugin) return refusal;
+    if (!plugin->answer_prompt(c.text(0) == "allow")) return fail("expected the tracking prompt on screen, got none");
+    return ok();
+}
+
 // --- expectations ---
+
+Outcome expect_field(ScriptRunner& run, const Command& c) {
+    const std::string& cls = c.text(0);
+    const std::string& path = c.args[0].member;
+    const engine::Component* target = run.engine().find_component_by_class(cls);
+    if (!target) return fail("expected a component of class " + in_quotes(cls) + ", got none");
+    const engine::FieldRead read = engine::read_field(*target, path);
+    const std::string shown = engine::escape_text(cls + "." + path);
+    if (!read.value) return fail("expected a field " + shown + ", got none: " + engine::escape_text(read.error));
+    if (engine::field_equals(*read.value, c.text(1))) return ok();
+    return fail("expected " + shown + " = " + engine::prefs_quote(c.text(1)) + ", got " +
+                engine::prefs_quote(engine::field_text(*read.value)));
+}
 
 Outcome expect_scene(ScriptRunner& run, const Command& c) {
     const engine::SceneInfo& scene = run.engine().active_scene();
@@ -360,6 +479,34 @@ const std::vector<CommandSpec>& commands() {
              run.engine().set_background(false);
              return ok();
          }},
+        {"clock",
+         {{"+SECONDS", K::clock_step}},
+         "moves the wall clock on, as a player changing the phone's time",
+         kBetweenFrames,
+         move_clock},
+        {"country-answer",
+         {{"TEXT|fail|hang", K::text}},
+         "answers the next country lookup with TEXT, a failure, or never (default fail)",
+         kBetweenFrames,
+         country_answer},
+
+        // The phone's own screens.
+        {"close-ad", {}, "closes the full-screen advert on screen", kBetweenFrames, close_ad},
+        {"watch-ad",
+         {},
+         "plays the rewarded advert on screen until its reward, then closes it",
+         kAdvancesTime,
+         watch_ad},
+        {"consent-form",
+         {{"consent|decline", K::choice}},
+         "answers the consent or privacy-options form on screen",
+         kBetweenFrames,
+         consent_form},
+        {"tracking",
+         {{"allow|deny", K::choice}},
+         "answers the tracking-permission prompt on screen",
+         kBetweenFrames,
+         tracking},
 
         // Expectations.
         {"expect-scene", {{"NAME|INDEX", K::scene}}, "the active scene is NAME or INDEX", kBetweenFrames, expect_scene},
@@ -383,6 +530,21 @@ const std::vector<CommandSpec>& commands() {
          "the store holds VALUE, of its type, at KEY",
          kBetweenFrames,
          expect_pref},
+        {"expect-ad",
+         {{"interstitial|rewarded|rewarded-interstitial|app-open|none", K::choice}},
+         "the full-screen advert on screen is of this format, or there is none",
+         kBetweenFrames,
+         expect_ad},
+        {"expect-banner",
+         {{"INDEX", K::count}, {"shown|hidden", K::choice}},
+         "banner view INDEX (oldest first) is shown or hidden",
+         kBetweenFrames,
+         expect_banner},
+        {"expect-field",
+         {{"CLASS.FIELD", K::field}, {"VALUE", K::text}},
+         "a component's published field holds VALUE (FIELD[INDEX], RECORD.FIELD)",
+         kBetweenFrames,
+         expect_field},
         {"mark",
          {},
          "starts a new window of the log for the log expectations",

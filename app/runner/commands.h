@@ -36,6 +36,8 @@ class ScriptRunner;
 inline constexpr int kFramesPerSecond = 60;
 // Longest wait, move, hold or goto: a day of game time. Beyond that a number is a typo, not a plan.
 inline constexpr double kMaxSeconds = 86400;
+// Longest step of the wall clock: a year, enough for any expiry the game knows.
+inline constexpr double kMaxClockSeconds = 366 * 86400.0;
 
 // The kinds of argument a command can take, each checked and converted when the script is read.
 enum class ArgKind {
@@ -50,6 +52,8 @@ enum class ArgKind {
     pref_value,  // an integer unless quoted: value()
     scene,       // a build index, or a name (always a name when quoted): scene()
     handler,     // CLASS.HANDLER: text() is the class, member() the handler
+    field,       // CLASS.PATH (FIELD, FIELD[INDEX], RECORD.FIELD): text() is the class, member() the path
+    clock_step,  // +SECONDS, up to a year: number() is whole milliseconds
     choice,      // one of the words its label lists ("on|off"): text()
 };
 

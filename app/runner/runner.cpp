@@ -9,9 +9,11 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "platform/engine/escape.h"
+#include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app::runner {
@@ -22,7 +24,7 @@ engine::WallClock::TimePoint VirtualClock::now() const {
     // Whole nanoseconds from the frame count, so the clock never drifts from the frames.
     const auto since_start =
         std::chrono::nanoseconds(static_cast<std::int64_t>(frames_) * 1'000'000'000 / kFramesPerSecond);
-    return start_ + std::chrono::duration_cast<TimePoint::duration>(since_start);
+    return start_ + std::chrono::duration_cast<TimePoint::duration>(since_start + offset_);
 }
 
 std::string object_path(const engine::Object& object) {
@@ -50,7 +52,23 @@ NamedObject find_named_object(const engine::Engine& engine, std::string_view nam
 }
 
 ScriptRunner::ScriptRunner(GameHost& host, const engine::CaptureSink& log, VirtualClock* clock)
-    : host_(host), log_(log), clock_(clock) {}
+    : host_(host), log_(log), clock_(clock) {
+    auto* web = host_.engine().find_system<engine::WebClient>();
+    if (!web || host_.device().country_lookup_url() != kScriptedCountryUrl) return;
+    answers_country_ = true;
+    web->serve_locally(
+        std::string(kScriptedCountryUrl), [this](const std::string&) -> std::optional<engine::WebResponse> {
+            std::string answer = "fail";
+            if (!country_answers_.empty()) {
+                answer = std::move(country_answers_.front());
+                country_answers_.pop_front();
+            }
+            if (answer == "hang") return std::nullopt;
+            if (answer == "fail")
+                return engine::WebResponse{engine::WebResult::connection_error, 0, {}, "the script answered fail"};
+            return engine::WebResponse{engine::WebResult::success, 200, std::move(answer), {}};
+        });
+}
 
 Outcome ScriptRunner::execute(const Command& command) {
     between_frames_ = command.spec->advances_time ? nullptr : &command;
@@ -63,6 +81,11 @@ bool ScriptRunner::step_frame() {
     if (between_frames_)
         throw std::logic_error(std::string(between_frames_->name()) +
                                " ran a frame, but its registry entry says it acts between frames");
+    // Virtual time holds still while a real exchange is in flight: the next frame sees its answer.
+    if (auto* web = host_.engine().find_system<engine::WebClient>()) {
+        for (web->advance_network(); web->in_flight_on_network() > 0; web->advance_network())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     host_.engine().step(kFrameSeconds);
     ++frames_;
     if (clock_) clock_->advance_frame();
@@ -165,6 +188,7 @@ int run_command(const RunOptions& options, Console& console) {
         return kExitUsage;
     }
     HostOptions& settings = *setup.options;
+    if (!options.common.country_url) settings.device.country_url = std::string(kScriptedCountryUrl);
     if (!settings.build_list) settings.build_list = scenes::make_build_list(settings.device);
     if (options.start_scene) settings.start_scene = parse_scene_ref(*options.start_scene);
     // Checked here rather than left to the host, so a bad start scene leaves no log file behind.

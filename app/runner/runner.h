@@ -9,9 +9,15 @@
 //
 // The log expectations look at a window of the log: the whole run, or what was logged since the
 // last `mark`.
+//
+// The outside world stays out of a run: without --country-url the country lookup is answered by
+// the script (`country-answer`, and "fail" when it gave none), and with it, a real request is
+// made and virtual time holds still while it is in flight, as headless browsers hold theirs for
+// pending fetches, so a run's outcome never depends on how fast the machine or the server is.
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -39,11 +45,17 @@ public:
     explicit VirtualClock(TimePoint start) : start_(start) {}
     TimePoint now() const override;
     void advance_frame() { ++frames_; }
+    // Moves the date and time on without running frames, as a player changing the phone's clock.
+    void advance(std::chrono::milliseconds step) { offset_ += step; }
 
 private:
     TimePoint start_;
     std::uint64_t frames_ = 0;
+    std::chrono::milliseconds offset_{0};
 };
+
+// The country-lookup address a run without --country-url gives its device: the script answers it.
+inline constexpr std::string_view kScriptedCountryUrl = "furrow-script:country";
 
 // "Level0/Zone": the object's names from its root down.
 std::string object_path(const engine::Object& object);
@@ -84,6 +96,13 @@ public:
     // The script line of the last mark; 0 before any.
     int marked_line() const { return marked_line_; }
 
+    // The host's wall clock, when the runner drives one.
+    VirtualClock* clock() { return clock_; }
+    // Whether the script answers the country lookup (no --country-url), and its answers to come:
+    // text, "fail" or "hang", one per lookup, then "fail".
+    bool answers_country() const { return answers_country_; }
+    void answer_country(std::string answer) { country_answers_.push_back(std::move(answer)); }
+
 private:
     GameHost& host_;
     const engine::CaptureSink& log_;
@@ -93,6 +112,8 @@ private:
     const Command* between_frames_ = nullptr;  // the command running that must not step
     std::size_t window_start_ = 0;
     int marked_line_ = 0;
+    bool answers_country_ = false;
+    std::deque<std::string> country_answers_;
 };
 
 // Every command in order, then the shutdown; returns the exit status. Failures go to `err` as

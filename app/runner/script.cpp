@@ -152,6 +152,24 @@ std::string read_arg(const CommandSpec& command, const ArgSpec& shape, const Tok
             arg.member = text.substr(dot + 1);
             return {};
         }
+        case ArgKind::field: {
+            const auto dot = text.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
+                return std::string(command.name) + " takes " + label + ", got " + in_quotes(text);
+            arg.text = text.substr(0, dot);
+            arg.member = text.substr(dot + 1);
+            return {};
+        }
+        case ArgKind::clock_step: {
+            double s = 0;
+            if (text.empty() || text.front() != '+' || !parse_double(text.substr(1), s))
+                return label + " is a + and a number of seconds, got " + in_quotes(text);
+            if (s < 0 || s > kMaxClockSeconds)
+                return label + " must be from +0 to +" + std::to_string(static_cast<long>(kMaxClockSeconds)) +
+                       ", got " + text;
+            arg.number = std::llround(s * 1000);
+            return {};
+        }
         case ArgKind::choice: {
             const std::vector<std::string_view> words = choices_of(shape.label);
             if (std::find(words.begin(), words.end(), text) == words.end())

@@ -13,6 +13,13 @@ std::string_view platform_name(Platform p) {
     return "android";
 }
 
+std::optional<Platform> parse_platform(std::string_view name) {
+    if (name == "phone" || name == "android") return Platform::android;
+    if (name == "ios") return Platform::ios;
+    if (name == "desktop") return Platform::desktop;
+    return std::nullopt;
+}
+
 bool Device::open_url(std::string_view url, Log& log) {
     opened_.emplace_back(url);
     const std::string& address = opened_.back();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,23 @@
 
 namespace furrow::engine {
 
+// `android` is the phone profile, the one the game ships for; `ios` is the profile that asks the
+// player for tracking permission.
 enum class Platform { android, ios, desktop };
 
 std::string_view platform_name(Platform p);
+// "phone" (or "android"), "ios", "desktop"; empty for anything else.
+std::optional<Platform> parse_platform(std::string_view name);
 
 enum class NetworkReachability { not_reachable, carrier_data, local_area_network };
+
+// How the sandbox ad network serves. Every draw follows the profile's seed.
+struct AdSandboxProfile {
+    double fill = 1;       // chance that a load is filled, 0 to 1
+    double latency = 1;    // mean seconds of real time from a load to its answer
+    double open_fail = 0;  // chance that showing a loaded advert fails to open, 0 to 1
+    bool live = false;     // serve ad-unit ids the sandbox does not know, as a live account would
+};
 
 struct DeviceProfile {
     Platform platform = Platform::android;
@@ -27,7 +40,19 @@ struct DeviceProfile {
     int graphics_memory_mb = 1024;
     std::uint64_t seed = 0;
     std::filesystem::path data_dir;
+
+    AdSandboxProfile ads;
+    // The ad controller's debug switch (its framed debug lines).
+    bool ads_debug = false;
+    // The analytics dependency check answers a failure status.
+    bool analytics_unavailable = false;
+    // The country-lookup service. Empty: no service is configured, and a lookup fails at once.
+    std::string country_url;
 };
+
+// The public service `furrow play` asks for the player's country: it answers a GET with the
+// caller's two-letter code as plain text.
+inline constexpr std::string_view kPublicCountryUrl = "https://ipinfo.io/country";
 
 class Device : public EngineSystem {
 public:
@@ -38,9 +63,13 @@ public:
     NetworkReachability network_reachability() const {
         return profile_.network ? NetworkReachability::local_area_network : NetworkReachability::not_reachable;
     }
+    bool online() const { return profile_.network; }
     void set_network(bool on) { profile_.network = on; }
     int system_memory_mb() const { return profile_.system_memory_mb; }
     int graphics_memory_mb() const { return profile_.graphics_memory_mb; }
+    const std::filesystem::path& data_dir() const { return profile_.data_dir; }
+    const std::string& country_lookup_url() const { return profile_.country_url; }
+    bool ads_debug() const { return profile_.ads_debug; }
 
     // Opening an external page: the address is logged and recorded, and, when it is a web address
     // (url_opener.h) and an opener is set (the terminal game sets the desktop's), handed to it. The

@@ -15,6 +15,9 @@ Engine::~Engine() {
     // (disable and destroy callbacks) while the systems they may use are alive.
     tear_down(true);
     routines_.stop_all();
+    frame_start_systems_.clear();
+    physics_systems_.clear();
+    frame_end_systems_.clear();
     systems_.clear();
 }
 
@@ -28,7 +31,7 @@ void Engine::step(double dt) {
     clock_.unscaled_now += unscaled_delta_;
     clock_.scaled_now += delta_;
 
-    for (auto& [key, system] : systems_)
+    for (EngineSystem* system : frame_start_systems_)
         system->frame_start();
 
     // 1. scene loads
@@ -58,8 +61,9 @@ void Engine::step(double dt) {
     walk(0, [](Component& c) { c.on_update(); });
 
     // 5. services
-    for (std::size_t i = 0; i < service_queues_.size(); ++i)
-        service_queues_[i]->deliver();
+    if (service_entries_ > 0)
+        for (std::size_t i = 0; i < service_queues_.size(); ++i)
+            if (service_queues_[i]->pending() > 0) service_queues_[i]->deliver();
 
     // 6. routines and delayed calls
     routines_.resume_due();
@@ -68,7 +72,7 @@ void Engine::step(double dt) {
     // 7. late updates
     walk(2, [](Component& c) { c.on_late_update(); });
 
-    for (auto& [key, system] : systems_)
+    for (EngineSystem* system : frame_end_systems_)
         system->frame_end();
 
     // 8. destruction: objects first, so a component whose object went with it is skipped
@@ -99,7 +103,7 @@ void Engine::physics_phase() {
         }
         in_physics_ = true;
         walk(1, [](Component& c) { c.on_physics_step(); });
-        for (auto& [key, system] : systems_)
+        for (EngineSystem* system : physics_systems_)
             system->physics_step(kFixedDeltaTime);
         in_physics_ = false;
     }

@@ -38,6 +38,8 @@
 namespace furrow::engine {
 
 // A per-engine service stepped with the frame: physics, input, audio, the store's save points.
+// Only systems that override frame_start, physics_step or frame_end are walked for that hook, so
+// a system with nothing to do per frame costs a frame nothing.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
@@ -124,9 +126,16 @@ public:
     // Queues register themselves for their lifetime (service_queue.h).
     void register_service_queue(ServiceQueue& queue) { service_queues_.push_back(&queue); }
     void unregister_service_queue(ServiceQueue& queue);
+    // Entries waiting in all service queues together, kept by the queues, so that an idle frame
+    // looks at one number instead of every queue.
+    std::size_t service_entries() const { return service_entries_; }
 
     template <class S, class... Args>
     S& add_system(Args&&... args);
+    // A system found by the interface it implements: `add_system_as<AdNetwork, SandboxAdNetwork>(...)`
+    // is reached as `system<AdNetwork>()`, so callers never name the stand-in behind it.
+    template <class Interface, class S, class... Args>
+    S& add_system_as(Args&&... args);
     template <class S>
     S* find_system() const;
     // Throws MissingReference when the system was never added.
@@ -156,6 +165,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend class ServiceQueue;
 
     struct HookList {
         std::vector<Component*> items;
@@ -188,6 +198,8 @@ private:
     void tear_down(bool everything);
     void note_moved(Object& object);
     bool validate_scene(int index, std::string_view what);
+    template <class S>
+    void enrol_system(EngineSystem& system);
 
     Log log_;
     Random random_;
@@ -198,6 +210,11 @@ private:
     DelayedCalls delayed_{clock_, log_};
     std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
     std::vector<ServiceQueue*> service_queues_;
+    std::size_t service_entries_ = 0;
+    // The systems that override each per-frame hook, in the order they were added.
+    std::vector<EngineSystem*> frame_start_systems_;
+    std::vector<EngineSystem*> physics_systems_;
+    std::vector<EngineSystem*> frame_end_systems_;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
@@ -241,7 +258,30 @@ S& Engine::add_system(Args&&... args) {
     auto system = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *system;
     systems_.emplace_back(detail::system_key<S>(), std::move(system));
+    enrol_system<S>(ref);
     return ref;
+}
+
+template <class Interface, class S, class... Args>
+S& Engine::add_system_as(Args&&... args) {
+    static_assert(std::is_base_of_v<EngineSystem, Interface> && std::is_base_of_v<Interface, S>);
+    auto system = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *system;
+    // Stored as the interface, so the cast back in find_system<Interface> is exact.
+    std::unique_ptr<EngineSystem> as_base(static_cast<Interface*>(system.release()));
+    systems_.emplace_back(detail::system_key<Interface>(), std::move(as_base));
+    enrol_system<S>(ref);
+    return ref;
+}
+
+template <class S>
+void Engine::enrol_system(EngineSystem& system) {
+    if constexpr (!std::is_same_v<decltype(&S::frame_start), void (EngineSystem::*)()>)
+        frame_start_systems_.push_back(&system);
+    if constexpr (!std::is_same_v<decltype(&S::physics_step), void (EngineSystem::*)(double)>)
+        physics_systems_.push_back(&system);
+    if constexpr (!std::is_same_v<decltype(&S::frame_end), void (EngineSystem::*)()>)
+        frame_end_systems_.push_back(&system);
 }
 
 template <class S>

@@ -10,15 +10,25 @@ ServiceQueue::ServiceQueue(Engine& engine, std::string name) : engine_(engine), 
     engine_.register_service_queue(*this);
 }
 
-ServiceQueue::~ServiceQueue() { engine_.unregister_service_queue(*this); }
+ServiceQueue::~ServiceQueue() {
+    engine_.service_entries_ -= entries_.size();
+    engine_.unregister_service_queue(*this);
+}
+
+void ServiceQueue::clear() {
+    engine_.service_entries_ -= entries_.size();
+    entries_.clear();
+}
 
 void ServiceQueue::post(Callback callback, double delay) {
     entries_.push_back(
         {std::move(callback), {}, engine_.unscaled_time() + (delay > 0 ? delay : 0), engine_.frame_count() + 1});
+    ++engine_.service_entries_;
 }
 
 void ServiceQueue::post_when(std::function<bool()> ready, Callback callback) {
     entries_.push_back({std::move(callback), std::move(ready), 0, engine_.frame_count() + 1});
+    ++engine_.service_entries_;
 }
 
 void ServiceQueue::deliver() {
@@ -37,6 +47,7 @@ void ServiceQueue::deliver() {
         else
             ++kept;
     }
+    engine_.service_entries_ -= entries_.size() - kept;
     entries_.resize(kept);
     if (due_.empty()) return;
     auto batch = std::move(due_);

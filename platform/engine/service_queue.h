@@ -39,7 +39,7 @@ public:
 
     std::size_t pending() const { return entries_.size(); }
     // Forgets every entry without delivering it.
-    void clear() { entries_.clear(); }
+    void clear();
     const std::string& name() const { return name_; }
 
     // The services phase: delivers every entry that is due, in posting order.

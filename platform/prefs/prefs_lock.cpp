@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/prefs/atomic_file.h"
 #include "platform/prefs/file_kind.h"
 
 namespace furrow::engine {
@@ -21,8 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollPeriod = std::chrono::milliseconds(10);
-
-std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // Makes DIR a directory; what stands in the way, or an empty string.
 std::string make_directory(const fs::path& dir) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/prefs/atomic_file.h"
 #include "platform/prefs/file_kind.h"
 #include "platform/prefs/saturating.h"
 
@@ -21,8 +22,6 @@ namespace {
 // Room a session's store may grow into beyond its size at the start, for the start-up check.
 constexpr std::size_t kSaveRoomBytes = 64u << 10;
 constexpr int kMaxLinkHops = 40;
-
-std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 enum class ReadStatus { ok, missing, failed };
 
@@ -92,27 +91,6 @@ FileText read_file(const fs::path& file) {
 fs::path directory_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 // The helpers below return 0 or the errno of the step that failed.
-
-// Makes renames in DIR survive a power cut.
-int sync_directory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
-int write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = ::write(fd, text.data(), text.size());
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return 0;
-}
 
 // Renames FROM to TO unless TO exists (EEXIST).
 int rename_no_replace(const fs::path& from, const fs::path& to) {

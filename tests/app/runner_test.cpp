@@ -268,7 +268,7 @@ TEST_F(RunTest, UnknownStartSceneIsRefusedBeforeAnythingIsWritten) {
         SCOPED_TRACE(scene);
         const CliResult r = run("wait 1\n", {"--start-scene", scene, "--log", log.string()});
         EXPECT_EQ(r.code, kExitUsage);
-        EXPECT_THAT(r.err, HasSubstr(": the build list holds 0 Yard, 1 Barn, 2 Field\n"));
+        EXPECT_THAT(r.err, HasSubstr(": the build list holds 0 Yard, 1 Barn, 2 Field, 3 Kiosk\n"));
         EXPECT_FALSE(fs::exists(data()));
         EXPECT_FALSE(fs::exists(log));
     }

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/device/device.h"
+#include "platform/engine/fields.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
+#include "platform/tracking/tracking.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -17,6 +19,12 @@ FURROW_HANDLER_TABLE(Probe, FURROW_HANDLER(Ping), FURROW_HANDLER(Add), FURROW_HA
 FURROW_HANDLER_TABLE(Lever, FURROW_HANDLER(Down), FURROW_HANDLER(Up), FURROW_HANDLER(Pull))
 FURROW_NO_HANDLERS(Toucher)
 FURROW_NO_HANDLERS(Ignition)
+FURROW_HANDLER_TABLE(Kiosk, FURROW_HANDLER(ShowRewarded), FURROW_HANDLER(ShowInterstitial), FURROW_HANDLER(ShowBanner),
+                     FURROW_HANDLER(HideBanner), FURROW_HANDLER(AskConsent), FURROW_HANDLER(CheckAppOpen),
+                     FURROW_HANDLER(ReadTracking))
+FURROW_RECORD_FIELDS(Kiosk::ConsentState, FURROW_FIELD(status), FURROW_FIELD(can_request_ads))
+FURROW_FIELD_TABLE(Kiosk, FURROW_FIELD(coins), FURROW_FIELD(country), FURROW_FIELD(lookup_done), FURROW_FIELD(ready),
+                   FURROW_FIELD(consent), FURROW_FIELD(tracking), FURROW_FIELD(app_open_can_show), FURROW_FIELD(closed))
 
 void Probe::on_first_frame() {
     log().info("Probe first frame StartValue=" + std::to_string(prefs(engine()).get_int("StartValue")));
@@ -53,6 +61,78 @@ void Toucher::on_contact_enter(Object& other) {
 }
 
 void Ignition::on_first_frame() { get_component<VehicleController>()->start_engine(); }
+
+void Kiosk::on_first_frame() {
+    auto& ads = engine().system<AdNetwork>();
+    ads.set_main_thread_delivery(true);
+    ready.resize(3);
+    AdRequest request;
+    request.extras["npa"] = "1";
+    using Loaded = FullScreenLoadCallback;
+    ads.load(AdFormat::interstitial, std::string(published_test_ad_unit(AdFormat::interstitial)), request,
+             Loaded::to<&Kiosk::OnInterstitial>(*this));
+    ads.load(AdFormat::rewarded, std::string(published_test_ad_unit(AdFormat::rewarded)), request,
+             Loaded::to<&Kiosk::OnRewarded>(*this));
+    ads.load(AdFormat::app_open, std::string(published_test_ad_unit(AdFormat::app_open)), request,
+             Loaded::to<&Kiosk::OnAppOpen>(*this));
+    lookup_ = engine().system<WebClient>().get(engine().system<Device>().country_lookup_url(),
+                                               BasicCallback<WebResponse>::to<&Kiosk::OnCountry>(*this));
+    ConsentRequestParameters parameters;
+    parameters.debug = ConsentDebugSettings{DebugGeography::eea, {}};
+    engine().system<ConsentInformation>().update(parameters, FormCallback::to<&Kiosk::OnConsent>(*this));
+    ReadTracking();
+}
+
+void Kiosk::on_loaded(int slot, FullScreenAdPtr ad) {
+    if (!ad) return;
+    ad->events.closed = Callback::to<&Kiosk::OnClosed>(*this);
+    ready[static_cast<std::size_t>(slot)] = std::move(ad);
+}
+void Kiosk::OnInterstitial(FullScreenAdPtr ad, std::optional<LoadAdError>) { on_loaded(0, std::move(ad)); }
+void Kiosk::OnRewarded(FullScreenAdPtr ad, std::optional<LoadAdError>) { on_loaded(1, std::move(ad)); }
+void Kiosk::OnAppOpen(FullScreenAdPtr ad, std::optional<LoadAdError>) { on_loaded(2, std::move(ad)); }
+
+void Kiosk::ShowRewarded() {
+    if (ready[1]) ready[1]->show(BasicCallback<Reward>::to<&Kiosk::OnReward>(*this));
+}
+void Kiosk::ShowInterstitial() {
+    if (ready[0]) ready[0]->show();
+}
+void Kiosk::OnClosed() { ++closed; }
+void Kiosk::OnReward(Reward reward) { coins += static_cast<int>(reward.amount); }
+
+void Kiosk::ShowBanner() {
+    if (!banner_) {
+        banner_ = engine().system<AdNetwork>().create_banner(std::string(published_test_ad_unit(AdFormat::banner)),
+                                                             AdSize::banner(), AdPosition::bottom);
+        banner_->load({});
+    } else {
+        banner_->show();
+    }
+}
+void Kiosk::HideBanner() {
+    if (banner_) banner_->hide();
+}
+
+void Kiosk::OnCountry(WebResponse response) {
+    lookup_done = true;
+    const std::size_t first = response.body.find_first_not_of(" \t\r\n");
+    const std::size_t last = response.body.find_last_not_of(" \t\r\n");
+    country = !response.ok()               ? "failed"
+              : first == std::string::npos ? ""
+                                           : response.body.substr(first, last - first + 1);
+}
+
+void Kiosk::AskConsent() {
+    engine().system<ConsentInformation>().load_and_show_form_if_required(FormCallback::to<&Kiosk::OnConsent>(*this));
+}
+void Kiosk::OnConsent(std::optional<FormError>) {
+    auto& info = engine().system<ConsentInformation>();
+    consent = {static_cast<int>(info.consent_status()), info.can_request_ads()};
+}
+
+void Kiosk::CheckAppOpen() { app_open_can_show = ready[2] && ready[2]->can_show(); }
+void Kiosk::ReadTracking() { tracking = static_cast<int>(engine().system<TrackingAuthorization>().status()); }
 
 namespace {
 
@@ -102,6 +182,8 @@ void build_yard(Engine& engine) {
 
 void build_barn(Engine& engine) { engine.create_object("BarnSign").add_component<Text>("Barn"); }
 
+void build_kiosk(Engine& engine) { engine.create_object("Stall").add_component<Kiosk>(); }
+
 void build_field(Engine& engine) {
     Object& tractor = engine.create_object("Tractor");
     tractor.add_component<Body>();
@@ -128,6 +210,7 @@ BuildList test_build_list(const DeviceProfile& /*profile*/) {
     list.add("Yard", build_yard);
     list.add("Barn", build_barn);
     list.add("Field", build_field);
+    list.add("Kiosk", build_kiosk);
     return list;
 }
 

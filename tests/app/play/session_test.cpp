@@ -7,8 +7,11 @@
 
 #include "app/play/play_command.h"
 #include "app/play/session.h"
+#include "platform/ads/sandbox_ad_network.h"
+#include "platform/consent/sandbox_consent.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/tracking/tracking.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
 #include "tests/support/temp_dir.h"
@@ -239,6 +242,125 @@ TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
     const float zoom = g.session->zoom();
     g.press('+');
     EXPECT_LT(g.session->zoom(), zoom);
+}
+
+// The tiny farm on an ios phone with the sandbox ad network and consent SDK.
+struct PhoneGame : Game {
+    test_support::TempDir dir{"furrow-phone"};
+    engine::Device& device = engine.add_system<engine::Device>(profile());
+    engine::SandboxAdNetwork& ads = engine.add_system_as<engine::AdNetwork, engine::SandboxAdNetwork>(engine, device);
+    engine::SandboxConsent& consent =
+        engine.add_system_as<engine::ConsentInformation, engine::SandboxConsent>(engine, device);
+    engine::TrackingAuthorization& tracking = engine::install_tracking(engine, device);
+    engine::FullScreenAdPtr advert;
+
+    engine::DeviceProfile profile() const {
+        engine::DeviceProfile p;
+        p.platform = engine::Platform::ios;
+        p.data_dir = dir.path();
+        return p;
+    }
+    void show(engine::AdFormat format) {
+        ads.set_main_thread_delivery(true);
+        ads.load(format, std::string(engine::published_test_ad_unit(format)), {},
+                 engine::FullScreenLoadCallback::unowned(
+                     "test", [this](engine::FullScreenAdPtr ad, std::optional<engine::LoadAdError>) { advert = ad; }));
+        run(1.3);
+        advert->show(engine::BasicCallback<engine::Reward>::unowned("test", [](engine::Reward) {}));
+        run(0.1);
+    }
+    void key(Key k) { session->key(k); }
+};
+
+TEST(Session, AnAdvertCoversTheGameCountsDownItsRewardAndClosesOnEscape) {
+    PhoneGame g;
+    g.show(engine::AdFormat::rewarded);
+    std::string s = g.screen();
+    EXPECT_TRUE(has(s, " Rewarded advert ")) << s;
+    EXPECT_TRUE(has(s, "Test Ad")) << s;
+    EXPECT_TRUE(has(s, "Reward in 5 s")) << s;
+    EXPECT_TRUE(has(s, "[Esc] close (no reward yet)")) << s;
+    EXPECT_FALSE(has(s, "[n] Ring bell")) << "the advert covers the game\n" << s;
+    g.press('n');
+    EXPECT_EQ(g.farmhouse().rings, 0) << "the game's keys do not reach under the advert";
+    g.run(5);
+    s = g.screen();
+    EXPECT_TRUE(has(s, "Reward earned")) << s;
+    g.key(Key::escape);
+    EXPECT_FALSE(g.ads.full_screen_ad());
+    EXPECT_FALSE(has(g.screen(), "Test Ad"));
+}
+
+TEST(Session, BannersSitAtTheirAnchors) {
+    PhoneGame g;
+    g.ads.set_main_thread_delivery(true);
+    const std::string unit(engine::published_test_ad_unit(engine::AdFormat::banner));
+    const auto top_left = g.ads.create_banner(unit, engine::AdSize::banner(), engine::AdPosition::top_left);
+    const auto bottom = g.ads.create_banner(unit, engine::AdSize::leaderboard(), engine::AdPosition::bottom);
+    top_left->load({});
+    bottom->load({});
+    g.run(1.3);
+    Canvas c(100, 30);
+    g.session->render(c);
+    const std::string screen = c.dump();
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    // The row of a banner's caption among rows [from, to), and its column.
+    const auto caption = [&](const std::string& text, std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to && r < rows.size(); ++r)
+            if (const std::size_t col = rows[r].find(text); col != std::string::npos) return std::pair{r, col};
+        return std::pair{std::string::npos, std::string::npos};
+    };
+    const auto log_top = static_cast<std::size_t>(30 - g.session->log_rows());
+    const auto [top_row, top_col] = caption("Test Ad 320x50", 1, 4);
+    EXPECT_NE(top_row, std::string::npos) << "at the top\n" << screen;
+    EXPECT_LT(top_col, 10u) << "at the left edge\n" << screen;
+    const auto [bottom_row, bottom_col] = caption("Test Ad 728x90", log_top - 6, log_top);
+    EXPECT_NE(bottom_row, std::string::npos) << "at the bottom, above the log\n" << screen;
+    EXPECT_GT(bottom_col, 10u) << "centred\n" << screen;
+    bottom->hide();
+    g.session->refresh();
+    EXPECT_FALSE(has(g.screen(), "728x90"));
+}
+
+TEST(Session, ThePhonesDialogsTakeTheirAnswers) {
+    PhoneGame g;
+    EXPECT_EQ(g.tracking.status(), engine::TrackingStatus::not_determined);
+    g.session->refresh();
+    std::string s = g.screen();
+    EXPECT_TRUE(has(s, "[y] Allow    [n] Ask App Not to Track")) << s;
+    g.press('n');
+    EXPECT_EQ(g.tracking.status(), engine::TrackingStatus::denied);
+
+    engine::ConsentRequestParameters parameters;
+    parameters.debug = engine::ConsentDebugSettings{engine::DebugGeography::eea, {}};
+    g.consent.update(parameters, engine::FormCallback::unowned("test", [](std::optional<engine::FormError>) {}));
+    g.run(0.3);
+    g.consent.load_and_show_form_if_required(
+        engine::FormCallback::unowned("test", [](std::optional<engine::FormError>) {}));
+    g.run(0.1);
+    s = g.screen();
+    EXPECT_TRUE(has(s, "[y] Consent    [n] Do not consent")) << s;
+    g.press('q');
+    EXPECT_TRUE(g.session->confirming_quit()) << "quitting works over the phone's dialogs";
+    g.press('n');
+    g.press('y');
+    EXPECT_EQ(g.consent.consent_status(), engine::ConsentStatus::obtained);
+}
+
+TEST(Session, TheHomeKeySendsTheGameToTheBackgroundAndBack) {
+    PhoneGame g;
+    g.tracking.answer_prompt(true);
+    g.press('b');
+    EXPECT_TRUE(g.engine.in_background());
+    EXPECT_TRUE(has(g.screen(), "[b] open Furrow again"));
+    g.press('n');
+    EXPECT_EQ(g.farmhouse().rings, 0);
+    g.press('b');
+    EXPECT_FALSE(g.engine.in_background());
+    EXPECT_FALSE(has(g.screen(), "Home screen"));
 }
 
 }  // namespace
