@@ -171,8 +171,11 @@ void Autoplayer::begin_level() {
     direction_markers_ = live(d.direction_markers);
     counters_ = live(d.marker_counters);
     story_levels_ = d.story_levels;
+    // The markers of the levels that are not on (their root is off) never stand in this one: the
+    // bot looks at this level's alone, every frame.
     for (const auto& volume : d.counted_markers)
-        if (volume) markers_.push_back({volume, volume->object().to_world(volume->centre), volume->size.x});
+        if (volume && volume->object().root().active_self())
+            markers_.push_back({volume, volume->object().to_world(volume->centre), volume->size.x});
     // A cutscene with its own camera takes the screen: the player watches it.
     for (engine::TimelinePlayer* timeline : engine_.find_components<engine::TimelinePlayer>(true))
         if (!timeline->object().destroy_pending() && timeline->get_component<engine::Camera>())
