@@ -1,5 +1,6 @@
 #include "frontend/AlertMessage.h"
 
+#include "platform/engine/single_instance.h"
 #include "platform/ui/pointer_trigger.h"
 
 namespace furrow {
@@ -20,18 +21,18 @@ engine::PointerEventTrigger* live_trigger(engine::Object& panel) {
 
 }  // namespace
 
-void AlertMessage::on_create() {
-    if (!Instance) {
-        Instance = this;
-        return;
-    }
-    if (Instance.get() != this) engine().destroy(object());
-}
+namespace {
+// A second panel (a splash loaded again) takes its object with it.
+constexpr engine::SingleInstance kOnePanel{.duplicate = engine::SingleInstance::Duplicate::destroys_object,
+                                           .duplicate_goes_on = false};
+}  // namespace
+
+void AlertMessage::on_create() { engine::claim_single_instance(*this, Instance, kOnePanel); }
 
 void AlertMessage::on_first_frame() {
-    yesButton->on_click.bind(*this, "OnClick_YesButton");
-    noButton->on_click.bind(*this, "OnClick_NoButton");
-    okayButton->on_click.bind(*this, "HideAlert");
+    yesButton->on_click.bind<&AlertMessage::OnClick_YesButton>(*this);
+    noButton->on_click.bind<&AlertMessage::OnClick_NoButton>(*this);
+    okayButton->on_click.bind<&AlertMessage::HideAlert>(*this);
 }
 
 void AlertMessage::Prepare(const std::string& title, const std::string& message, bool waits, bool showYes, bool showNo,

@@ -11,6 +11,7 @@
 #include "game/controls_setting.h"
 #include "game/stored_index.h"
 #include "platform/device/device.h"
+#include "platform/engine/single_instance.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/shine_effect.h"
 
@@ -52,7 +53,7 @@ void Menu_Manager::on_first_frame() {
         Privaypanel->set_active(false);
     }
     engine().set_time_scale(1);
-    if (!instance) instance = this;
+    engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent);
     CoinTxt->text = std::to_string(engine::prefs(engine()).get_int(prefs_keys::CoinStatus));
     Levelunlocking();
     levelScrollToCurrent();

@@ -6,6 +6,7 @@
 #include "frontend/ad_requests.h"
 #include "game/PrefsKeys.h"
 #include "game/stored_index.h"
+#include "platform/engine/single_instance.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/prefs/saturating.h"
 
@@ -25,7 +26,7 @@ constexpr double kParticlesDelay = 1.08;
 }  // namespace
 
 void Shop_Manager::on_first_frame() {
-    if (!instance) instance = this;
+    engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent);
     UpdateAllCoinUI();
     UnlockTractors();
     if (Tractors.empty()) {

@@ -49,66 +49,66 @@ void closes(engine::Button& button, Object& panel) { button.on_click.bind_set_ac
 
 // Leaving for a level stops the music with the farmyard sounds.
 void plays(engine::UiEvent& event, Menu_Manager& menu, MusicSetting& music) {
-    event.bind(menu, "LevelNextToGamePlay");
-    event.bind(music, "PauseMusic");
+    event.bind<&Menu_Manager::LevelNextToGamePlay>(menu);
+    event.bind<&MusicSetting::PauseMusic>(music);
 }
 
 void wire_main_menu(const MainMenu& m, Menu_Manager& menu, Shop_Manager& shop, const Shop& s, const Music& music,
                     const Characters& c) {
-    m.PrivacyPolicy->on_click.bind(menu, "PrivacyPolicy");
+    m.PrivacyPolicy->on_click.bind<&Menu_Manager::PrivacyPolicy>(menu);
     opens(*m.PrivacyAccept, *m.MenuPanel);
     closes(*m.PrivacyAccept, *m.Privaypanel);
     for (std::size_t i = 0; i < m.ModeShines.size(); ++i)
-        m.ModeShines[i]->on_click.bind(menu, "SelectMode", static_cast<int>(i));
-    m.ModeNextButton->on_click.bind(menu, "ModeNextButton");
+        m.ModeShines[i]->on_click.bind<&Menu_Manager::SelectMode>(menu, static_cast<int>(i));
+    m.ModeNextButton->on_click.bind<&Menu_Manager::ModeNextButton>(menu);
     opens(*m.ShopButton, *s.ShopPanel);
     opens(*m.MusicButton, *music.MusicPanel);
     opens(*m.CharacterButton, *c.CharacterPanel);
-    m.WatchVideoForCoinsmain->on_click.bind(shop, "WatchVideoForCoinsmain");
-    m.ControlsSetting1->on_click.bind(menu, "ControlsSetting", 1);
-    m.ControlsSetting2->on_click.bind(menu, "ControlsSetting", 2);
-    m.MoreGames->on_click.bind(menu, "MoreGames");
-    m.RateUs->on_click.bind(menu, "RateUs");
-    m.exit->on_click.bind(menu, "exit");
+    m.WatchVideoForCoinsmain->on_click.bind<&Shop_Manager::WatchVideoForCoinsmain>(shop);
+    m.ControlsSetting1->on_click.bind<&Menu_Manager::ControlsSetting>(menu, 1);
+    m.ControlsSetting2->on_click.bind<&Menu_Manager::ControlsSetting>(menu, 2);
+    m.MoreGames->on_click.bind<&Menu_Manager::MoreGames>(menu);
+    m.RateUs->on_click.bind<&Menu_Manager::RateUs>(menu);
+    m.exit->on_click.bind<&Menu_Manager::exit>(menu);
 }
 
 void wire_level_lists(const LevelLists& l, Menu_Manager& menu, MusicSetting& music) {
     for (std::size_t i = 0; i < l.career.levels.size(); ++i) {
-        l.career.levels[i]->on_click.bind(menu, "CareerLevelSelection", static_cast<int>(i));
+        l.career.levels[i]->on_click.bind<&Menu_Manager::CareerLevelSelection>(menu, static_cast<int>(i));
         // Each level has its own tune; levels past the playlist play the first.
-        l.career.levels[i]->on_click.bind(music, "PlayTrackByLevel", static_cast<int>(i) + 1);
+        l.career.levels[i]->on_click.bind<&MusicSetting::PlayTrackByLevel>(music, static_cast<int>(i) + 1);
     }
     plays(l.career.next->on_click, menu, music);
     closes(*l.career.back, *l.career.panel);
     for (std::size_t i = 0; i < l.cargo.levels.size(); ++i)
-        l.cargo.levels[i]->on_click.bind(menu, "CargoLevelSelection", static_cast<int>(i));
+        l.cargo.levels[i]->on_click.bind<&Menu_Manager::CargoLevelSelection>(menu, static_cast<int>(i));
     plays(l.cargo.next->on_click, menu, music);
     auto& gate = l.CargoLevelAdNext->object().add_component<RewardedPlay>();
-    l.CargoLevelAdNext->on_click.bind(gate, "request");
+    l.CargoLevelAdNext->on_click.bind<&RewardedPlay::request>(gate);
     plays(gate.on_play, menu, music);
     closes(*l.cargo.back, *l.cargo.panel);
 }
 
 void wire_shop(const Shop& s) {
     Shop_Manager& shop = *s.manager;
-    s.LeftButton->on_click.bind(shop, "LeftButton");
-    s.RightButton->on_click.bind(shop, "RightButton");
-    s.BuyButton->on_click.bind(shop, "BuyTractor");
+    s.LeftButton->on_click.bind<&Shop_Manager::LeftButton>(shop);
+    s.RightButton->on_click.bind<&Shop_Manager::RightButton>(shop);
+    s.BuyButton->on_click.bind<&Shop_Manager::BuyTractor>(shop);
     // Choosing the tractor to drive takes the player back to the menu.
-    s.NextButton->on_click.bind(shop, "SelectTractor");
+    s.NextButton->on_click.bind<&Shop_Manager::SelectTractor>(shop);
     closes(*s.NextButton, *s.ShopPanel);
-    s.skipads->on_click.bind(shop, "skipads");
-    s.WatchVideoForCoins->on_click.bind(shop, "WatchVideoForCoins");
+    s.skipads->on_click.bind<&Shop_Manager::skipads>(shop);
+    s.WatchVideoForCoins->on_click.bind<&Shop_Manager::WatchVideoForCoins>(shop);
     closes(*s.ShopBack, *s.ShopPanel);
     closes(*s.notEnoughCoinOk, *shop.notEnoughCoinPanel);
 }
 
 void wire_music(const Music& m) {
     MusicSetting& player = *m.player;
-    m.PreviousTrack->on_click.bind(player, "PreviousTrack");
-    m.NextTrack->on_click.bind(player, "NextTrack");
-    m.PlayMusic->on_click.bind(player, "PlayMusic");
-    m.PauseMusic->on_click.bind(player, "PauseMusic");
+    m.PreviousTrack->on_click.bind<&MusicSetting::PreviousTrack>(player);
+    m.NextTrack->on_click.bind<&MusicSetting::NextTrack>(player);
+    m.PlayMusic->on_click.bind<&MusicSetting::PlayMusic>(player);
+    m.PauseMusic->on_click.bind<&MusicSetting::PauseMusic>(player);
     closes(*m.MusicBack, *m.MusicPanel);
 }
 
