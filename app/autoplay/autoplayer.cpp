@@ -202,7 +202,7 @@ void Autoplayer::begin_level() {
 
 Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
     switch (phase_) {
-        case Phase::starting: return await_start(screen);
+        case Phase::starting: return await_start();
         case Phase::menu: return in_menu(out);
         case Phase::waiting_for_level: return await_level(screen);
         case Phase::playing: return in_level(screen, out);
@@ -214,13 +214,12 @@ Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
 }
 
 // The first scenes (a splash) lead to a menu or straight to a level.
-Autoplayer::Move Autoplayer::await_start(const Screen& screen) {
+Autoplayer::Move Autoplayer::await_start() {
     const scenes::SceneDescription* scene = scenes::published(engine_);
+    // A scene that publishes a level is played; one that publishes nothing is a splash, waited out.
     if (scene && scene->play_level_button.assigned())
         enter_menu(*scene);
     else if (scene || now() - phase_since_ > kStartSeconds)
-        begin_level();
-    else if (screen.loaded && screen.scene == kGameplayScene)
         begin_level();
     return Move::still();
 }
@@ -306,7 +305,6 @@ std::optional<Autoplayer::Move> Autoplayer::shopping(const scenes::SceneDescript
     const int price = menu.price_label ? parse_int(menu.price_label->text) : 0;
     if (engine::Button* buy = tappable(menu.buy_button); buy && price <= coins) {
         visit_.bought = true;
-        result_.purchases.push_back(price);
         out << "bought a tractor for " << price << " coins, coins left " << coins - price << '\n' << std::flush;
         return Move::tap(*buy);
     }

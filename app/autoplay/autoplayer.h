@@ -65,8 +65,6 @@ struct AutoplayResult {
     std::vector<LevelReport> levels;
     // The last story level was completed, or the menu chose a level past the story.
     bool career_over = false;
-    // Coins spent in the shop, tractor by tractor.
-    std::vector<std::int32_t> purchases;
     std::string stuck;  // why the bot stopped short, else empty
     double game_seconds = 0;
 
@@ -177,7 +175,7 @@ private:
 
     // --- decide ---
     Move decide(const Screen& screen, std::ostream& out);
-    Move await_start(const Screen& screen);
+    Move await_start();
     void enter_menu(const scenes::SceneDescription& menu);
     Move in_menu(std::ostream& out);
     std::optional<Move> shopping(const scenes::SceneDescription& menu, std::ostream& out);

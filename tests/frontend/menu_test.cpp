@@ -1,11 +1,13 @@
 // The main menu in a small menu scene: start-up on a fresh install, after a level and with levels
 // unlocked; modes and the scroll sweep; level choice on both tracks; leaving for a level; the
-// controls and external pages; and stored values outside the menu's lists.
+// controls and external pages; stored values outside the menu's lists; and the cargo list's play
+// button behind a rewarded advert.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "frontend/Menu_Manager.h"
+#include "frontend/rewarded_play.h"
 #include "frontend_fixture.h"
 #include "platform/ui/shine_effect.h"
 
@@ -308,6 +310,43 @@ TEST_F(Menu, StoredValuesOutsideTheListsAreReadAsTheNearestEntry) {
         for (auto& m : modes)
             m->set_active(false);
     }
+}
+
+}  // namespace
+}  // namespace furrow::frontend_test
+
+namespace furrow::frontend_test {
+namespace {
+
+class RewardedPlayTest : public FrontendFixture {
+protected:
+    RewardedPlayTest() {
+        Scenes({{"Menu", [this](engine::Engine& e) {
+                     gate = e.create_object("CargoLevelAdNext").add_component<RewardedPlay>();
+                     gate->on_play.add_listener([this] { ++plays; });
+                 }}});
+        Start();
+    }
+    Ref<RewardedPlay> gate;
+    int plays = 0;
+};
+
+TEST_F(RewardedPlayTest, PlaysOnTheAdvertsRewardOrFailureAndAtOnceWithoutAController) {
+    gate->request();
+    ASSERT_EQ(ads.rewarded.size(), 1u);
+    EXPECT_EQ(ads.rewarded[0].index, 0);
+    EXPECT_EQ(plays, 0) << "it waits for the advert's answer";
+    ads.rewarded[0].reward();
+    EXPECT_EQ(plays, 1);
+    gate->request();
+    ads.rewarded[1].failed();
+    EXPECT_EQ(plays, 2);
+
+    frontend::AdRequests none;  // the requests as they are until an ad controller exists
+    const frontend::ScopedAdRequests no_controller(none);
+    gate->request();
+    EXPECT_EQ(plays, 3);
+    EXPECT_TRUE(logs.contains("RewardedPlay: no ad controller present; rewarded advert 0 not shown"));
 }
 
 }  // namespace
