@@ -10,7 +10,7 @@ FURROW_HANDLER_TABLE(AudioManager, FURROW_HANDLER(HornSound), FURROW_HANDLER(Whe
                      FURROW_HANDLER(SFXAudioSourceMute), FURROW_HANDLER(SFxAudioSourceUnMute))
 
 void AudioManager::on_first_frame() {
-    if (!Instance) Instance = this;
+    engine::claim_single_instance(*this, Instance, engine::kClaimWhenAbsent);
     MainAudioSource = get_component<engine::AudioSource>();
 }
 

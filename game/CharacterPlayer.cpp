@@ -55,7 +55,7 @@ void CharacterPlayer::SetActive(const engine::Ref<engine::Object>& object, bool 
 }
 
 void CharacterPlayer::on_first_frame() {
-    if (!instance) instance = this;
+    engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent);
     AccessingObjects();
 }
 

@@ -34,7 +34,7 @@ constexpr double kLeaveDelay = 5.0;
 constexpr double kCompletedPanelDelay = 2.5;
 constexpr double kShakeTime = 0.3;
 
-// C#'s "00" custom format: at least two digits, a minus sign in front of them.
+// The timer's number format: at least two digits, a minus sign in front of them.
 std::string two_digits(int n) {
     const int magnitude = std::abs(n);
     std::string digits = std::to_string(magnitude);
@@ -79,7 +79,7 @@ std::optional<float> GameManager::TimeLimit(int level_number) {
 void GameManager::on_create() { Env->set_active(true); }
 
 void GameManager::on_first_frame() {
-    if (!instance) instance = this;
+    engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent);
     SetLevelText();
     TractorActivation();
     levelUnlocking();

@@ -8,7 +8,7 @@ namespace furrow {
 FURROW_HANDLER_TABLE(Harvester, FURROW_HANDLER(HarvesterStop))
 
 void Harvester::on_first_frame() {
-    if (!instance) instance = this;
+    engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent);
     JuiceShop->set_active(false);
     Wheeling->set_active(false);
 }

@@ -6,9 +6,7 @@ namespace furrow {
 
 FURROW_HANDLER_TABLE(PlayerController, FURROW_HANDLER(tractorStop))
 
-void PlayerController::on_first_frame() {
-    if (!instance) instance = this;
-}
+void PlayerController::on_first_frame() { engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent); }
 
 void PlayerController::tractorStop() {
     auto* body = get_component<engine::Body>();

@@ -36,7 +36,7 @@ T* component_on(engine::Object& object, std::string_view what, engine::Log& log)
 }  // namespace
 
 void TimeLinesManager::on_first_frame() {
-    if (!instance) instance = this;
+    engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent);
     if (engine::prefs(engine()).get_int(prefs_keys::SelectedCareerLevel) == 1) SetSky(0);
     CheckingWhichTMActive();
 }

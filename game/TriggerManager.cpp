@@ -24,9 +24,7 @@ bool live(const engine::Object& zone) { return zone.active_in_hierarchy(); }
 
 }  // namespace
 
-void TriggerManager::on_first_frame() {
-    if (!instance) instance = this;
-}
+void TriggerManager::on_first_frame() { engine::claim_single_instance(*this, instance, engine::kClaimWhenAbsent); }
 
 void TriggerManager::on_contact_enter(engine::Object& other) {
     if (other.compare_tag("SabziWala")) {

@@ -13,8 +13,6 @@ namespace furrow::app::play {
 
 namespace {
 
-std::uint64_t key_of_handle(engine::Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
-
 char preferred_key(const ButtonView& b) {
     switch (b.role) {
         case ButtonRole::pause:
@@ -88,7 +86,7 @@ void HotkeyMemory::assign(std::vector<ButtonView>& buttons) {
     for (ButtonView& b : buttons) {
         engine::Button* button = b.button.get();
         if (!b.clickable || !button || b.key) continue;
-        const std::uint64_t id = key_of_handle(button->handle());
+        const std::uint64_t id = button->handle().key();
         if (auto it = keys_.find(id); it != keys_.end() && !taken.contains(it->second)) {
             b.key = it->second;
         } else {
@@ -107,8 +105,7 @@ void HotkeyMemory::assign(std::vector<ButtonView>& buttons) {
 
 void HotkeyMemory::prune() {
     std::erase_if(keys_, [](const auto& entry) {
-        const engine::Handle h{static_cast<std::uint32_t>(entry.first >> 32), static_cast<std::uint32_t>(entry.first)};
-        return engine::HandleTable::resolve(h) == nullptr;
+        return engine::Handle<engine::Component>::from_key(entry.first).get() == nullptr;
     });
 }
 

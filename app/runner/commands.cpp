@@ -147,7 +147,7 @@ Outcome go_to(ScriptRunner& run, const Command& c) {
     const NamedObject found = find_named_object(run.engine(), name);
     if (!found.object) return fail(found.error);
     const engine::ObjectRef target(found.object);
-    const engine::Handle target_handle = found.object->handle();
+    const engine::Handle<engine::Object> target_handle = found.object->handle();
     engine::Engine& engine = run.engine();
     engine::Input& input = run.host().input();
     Steering& steering = run.steering();

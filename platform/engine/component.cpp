@@ -1,6 +1,7 @@
 #include "platform/engine/component.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/engine/engine.h"
 
@@ -25,25 +26,29 @@ bool Component::call_handler(std::string_view handler, const int* argument) {
 }
 
 void Component::invoke(std::string_view handler, double seconds) {
-    const int index = handlers_->index_of(handler);
-    if (index < 0 || handlers_->entries()[static_cast<std::size_t>(index)].takes_int) {
+    const HandlerEntry* entry = handlers_->find(handler);
+    if (!entry || entry->takes_int) {
         log().error(std::string(type_name()) + ": cannot schedule " + std::string(handler) +
                     ", it is not a handler without arguments");
         return;
     }
-    engine().delayed_calls().schedule(*this, static_cast<std::size_t>(index), seconds);
+    invoke(Callback::handler(*this, handler), seconds);
+}
+
+void Component::invoke(Callback callback, double seconds) {
+    engine().delayed_calls().schedule(*this, std::move(callback), seconds);
 }
 
 void Component::cancel_invoke(std::string_view handler) {
-    const int index = handlers_->index_of(handler);
-    if (index >= 0) engine().delayed_calls().cancel(*this, static_cast<std::size_t>(index));
+    if (const HandlerEntry* entry = handlers_->find(handler))
+        engine().delayed_calls().cancel(*this, detail::binding_of(*entry));
 }
 
 void Component::cancel_invoke() { engine().delayed_calls().cancel_all(*this); }
 
 bool Component::is_invoking(std::string_view handler) const {
-    const int index = handlers_->index_of(handler);
-    return index >= 0 && object_->engine().delayed_calls().pending(*this, static_cast<std::size_t>(index));
+    const HandlerEntry* entry = handlers_->find(handler);
+    return entry && object_->engine().delayed_calls().pending(*this, detail::binding_of(*entry));
 }
 
 RoutineId Component::start_routine(std::string_view name, Routine routine) {

@@ -4,17 +4,20 @@
 // Callbacks, in the order an object's life meets them:
 //   on_create        once, when the object is first active in the hierarchy
 //   on_enable        each time the component becomes active-and-enabled
-//   on_first_frame   once, before its first per-frame update, in the frame it is first enabled
+//   on_first_frame   once, before its first per-frame update (engine.h says in which frame)
 //   on_update, on_physics_step (fixed 0.02 s of scaled time), on_late_update
 //   on_contact_enter / on_contact_leave   trigger overlaps of its object; a disabled component
 //                    still hears them, an inactive object has none
 //   on_disable       each time it stops being active-and-enabled
-//   on_destroy       when its object is destroyed (only if it was ever created)
+//   on_destroy       when it or its object is destroyed (only if it was ever created)
 //   on_quit, on_background, on_foreground   application events
 //
+// The lifecycle is an explicit state (Lifecycle below) that only the engine's transitions change;
+// engine.h has the diagram and the rules for edits made from callbacks.
+//
 // Only components that override on_update, on_physics_step or on_late_update are in those
-// per-frame lists. A class may declare `static constexpr int execution_order`; callbacks of one
-// phase run by (execution order, creation order).
+// per-frame lists, and only while running. A class may declare `static constexpr int
+// execution_order`; callbacks of one phase run by (execution order, creation order).
 
 #include <cstdint>
 #include <memory>
@@ -30,9 +33,26 @@ namespace furrow::engine {
 class Object;
 class Engine;
 class Log;
+template <class...>
+class BasicCallback;
+using Callback = BasicCallback<>;
 
 enum Hook : std::uint8_t { kHookUpdate = 1, kHookPhysics = 2, kHookLate = 4 };
 inline constexpr int kHookCount = 3;
+
+// Where a component is in its life. Each change is one transition in the engine:
+//   attached  -create->  created  -enable->  starting  -first frame->  running
+//   starting  -disable-> created;  running -disable-> idle;  idle -enable-> running
+//   any state -destroy-> destroyed
+enum class Lifecycle : std::uint8_t {
+    attached,   // on its object, not created yet (the object has not been active since)
+    created,    // created; not active-and-enabled; its first frame is still ahead
+    starting,   // active and enabled, waiting for its first frame
+    running,    // active and enabled, first frame done: in the per-frame lists it has callbacks for
+    idle,       // first frame done, not active-and-enabled now
+    destroyed,  // on_destroy ran (or it never was created); freed with its object, or at once when
+                // it was destroyed alone
+};
 
 class Component {
 public:
@@ -58,14 +78,17 @@ public:
     Object& object() const { return *object_; }
     Engine& engine() const;
     Log& log() const;
-    Handle handle() const { return handle_; }
+    Handle<Component> handle() const { return handle_; }
     std::string_view type_name() const { return handlers_->class_name(); }
     const HandlerTable& handlers() const { return *handlers_; }
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
     // Enabled, created and on an object active in the hierarchy.
-    bool is_active_and_enabled() const { return live_; }
+    bool is_active_and_enabled() const { return state_ == Lifecycle::starting || state_ == Lifecycle::running; }
+    Lifecycle lifecycle() const { return state_; }
+    // Marked by Engine::destroy(Component&); it goes at the end of the frame.
+    bool destroy_pending() const { return destroy_pending_; }
 
     // Runs a public handler by name, as a scene binding would. Returns false (and logs) when the
     // class has no such handler; a handler without an argument ignores `argument`. Callers that
@@ -73,10 +96,11 @@ public:
     bool call(std::string_view handler, int argument = 0);
     bool call_handler(std::string_view handler, const int* argument);
 
-    // Delayed calls by name: a handler of this component's own class, after seconds of scaled
-    // time. A pending call survives deactivation and disabling; cancelling it by name or
-    // destroying the object ends it.
+    // Delayed calls (delayed_calls.h): a handler of this component's own class by name, or any
+    // callback, after seconds of scaled time. A pending call survives deactivation and
+    // disabling; cancelling it or destroying this component ends it.
     void invoke(std::string_view handler, double seconds);
+    void invoke(Callback callback, double seconds);
     void cancel_invoke(std::string_view handler);
     void cancel_invoke();
     bool is_invoking(std::string_view handler) const;
@@ -97,17 +121,18 @@ private:
 
     Object* object_ = nullptr;
     const HandlerTable* handlers_ = &empty_handler_table();
-    Handle handle_;
+    Handle<Component> handle_;
     std::uint64_t sequence_ = 0;
     int order_ = 0;
     std::uint8_t hooks_ = 0;
+    Lifecycle state_ = Lifecycle::attached;
     bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool live_ = false;
     bool start_queued_ = false;
+    bool destroy_pending_ = false;
     std::uint32_t hook_slot_[kHookCount] = {0, 0, 0};
     std::uint32_t routine_count_ = 0;
+    // Routines that run on this component but belong to another (or to none).
+    std::uint32_t guest_routines_ = 0;
     // Scheduler slot of the routine started last, so that ending a component with one routine
     // does not walk every routine.
     std::uint32_t routine_hint_ = 0;

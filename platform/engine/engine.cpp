@@ -1,7 +1,15 @@
+// The frame: the clock, the phases in order, the per-frame lists; objects, systems and the
+// application's events. Lifecycle transitions are in lifecycle.cpp, destruction in
+// destruction.cpp, scene loads in scene_loads.cpp.
+
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
+
+#include "platform/engine/engine_busy.h"
 
 namespace furrow::engine {
 
@@ -24,65 +32,44 @@ Engine::~Engine() {
 // ---------------------------------------------------------------- the frame
 
 void Engine::step(double dt) {
+    Busy busy(*this);
+    advance_clock(dt);
+    for (EngineSystem* system : frame_start_systems_)
+        system->frame_start();
+
+    scene_load_phase();
+    run_first_frames();
+    physics_phase();
+    walk(0, [](Component& c) { c.on_update(); });
+    services_phase();
+    routines_.resume_due();
+    delayed_.fire_due();
+    walk(2, [](Component& c) { c.on_late_update(); });
+
+    for (EngineSystem* system : frame_end_systems_)
+        system->frame_end();
+    destruction_phase();
+}
+
+void Engine::set_time_scale(double scale) {
+    if (!std::isfinite(scale)) {
+        log_.warning("Time scale " + std::to_string(scale) + " refused: it is not a finite number");
+        return;
+    }
+    time_scale_ = scale < 0 ? 0 : scale;
+}
+
+void Engine::advance_clock(double dt) {
+    if (!std::isfinite(dt)) {
+        log_.warning("Frame time " + std::to_string(dt) + " taken as 0: it is not a finite number");
+        dt = 0;
+    }
     if (dt < 0) dt = 0;
     ++clock_.frame;
     unscaled_delta_ = dt;
     delta_ = dt * time_scale_;
     clock_.unscaled_now += unscaled_delta_;
     clock_.scaled_now += delta_;
-
-    for (EngineSystem* system : frame_start_systems_)
-        system->frame_start();
-
-    // 1. scene loads
-    if (async_load_ && !async_load_->done_) {
-        auto& load = *async_load_;
-        if (load.progress_ < 0.9f) {
-            load.progress_ = std::min(0.9f, load.progress_ + 0.9f / static_cast<float>(async_load_frames_));
-        } else if (load.allow_activation && pending_load_ < 0) {
-            auto finished = std::move(async_load_);
-            apply_scene_load(finished->index_);
-            finished->progress_ = 1.0f;
-            finished->done_ = true;
-        }
-    }
-    if (pending_load_ >= 0) {
-        const int index = std::exchange(pending_load_, -1);
-        apply_scene_load(index);
-    }
-
-    // 2. first frames
-    run_first_frames();
-
-    // 3. physics
-    physics_phase();
-
-    // 4. updates
-    walk(0, [](Component& c) { c.on_update(); });
-
-    // 5. services
-    if (service_entries_ > 0)
-        for (std::size_t i = 0; i < service_queues_.size(); ++i)
-            if (service_queues_[i]->pending() > 0) service_queues_[i]->deliver();
-
-    // 6. routines and delayed calls
-    routines_.resume_due();
-    delayed_.fire_due();
-
-    // 7. late updates
-    walk(2, [](Component& c) { c.on_late_update(); });
-
-    for (EngineSystem* system : frame_end_systems_)
-        system->frame_end();
-
-    // 8. destruction
-    if (!destroy_queue_.empty()) {
-        auto queue = std::move(destroy_queue_);
-        destroy_queue_.clear();
-        for (Handle h : queue)
-            if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) destroy_now(*o);
-        sweep_dead_objects();
-    }
 }
 
 void Engine::physics_phase() {
@@ -104,11 +91,23 @@ void Engine::physics_phase() {
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;
 }
 
+void Engine::services_phase() {
+    // By index: a delivery may make or drop a queue. An idle frame reads one count.
+    if (service_entries_ > 0)
+        for (std::size_t i = 0; i < service_queues_.size(); ++i)
+            if (service_queues_[i]->pending() > 0) service_queues_[i]->deliver();
+}
+
+void Engine::unregister_service_queue(ServiceQueue& queue) { std::erase(service_queues_, &queue); }
+
+// ---------------------------------------------------------------- per-frame lists
+
 template <class F>
 void Engine::walk(int hook, F&& fn) {
     HookList& list = hooks_[hook];
     if (list.unsorted) sweep(list, true);
     static constexpr std::string_view kNames[kHookCount] = {"on_update", "on_physics_step", "on_late_update"};
+    // Those that join during the walk are past the count; those that leave leave a hole.
     const std::size_t n = list.items.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list.items[i];
@@ -132,13 +131,10 @@ void Engine::sweep(HookList& list, bool sort) {
         list.items[i]->hook_slot_[hook] = static_cast<std::uint32_t>(i);
 }
 
-void Engine::add_hooks(Component& c) {
+void Engine::join_lists(Component& c) {
     for (int h = 0; h < kHookCount; ++h) {
         if (!(c.hooks_ & (1u << h))) continue;
         HookList& list = hooks_[h];
-        // An on_enable that disabled and re-enabled its own component has added it already.
-        const std::uint32_t slot = c.hook_slot_[h];
-        if (slot < list.items.size() && list.items[slot] == &c) continue;
         // Compare with the last live entry: a hole at the end says nothing about the order.
         for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
             if (!*it) continue;
@@ -152,7 +148,7 @@ void Engine::add_hooks(Component& c) {
     }
 }
 
-void Engine::remove_hooks(Component& c) {
+void Engine::leave_lists(Component& c) {
     for (int h = 0; h < kHookCount; ++h) {
         if (!(c.hooks_ & (1u << h))) continue;
         HookList& list = hooks_[h];
@@ -164,116 +160,9 @@ void Engine::remove_hooks(Component& c) {
     }
 }
 
-void Engine::unregister_service_queue(ServiceQueue& queue) { std::erase(service_queues_, &queue); }
-
-// ---------------------------------------------------------------- lifecycle
-
-void Engine::attached(Component& c) {
-    c.sequence_ = next_sequence_++;
-    if (!building_) component_became_active(c);
-}
-
-void Engine::component_became_active(Component& c) {
-    Object& o = *c.object_;
-    if (!o.active_in_hierarchy()) return;
-    if (!c.created_) {
-        c.created_ = true;
-        guarded(c, "on_create", [&] { c.on_create(); });
-    }
-    if (c.enabled_ && !c.live_ && o.active_in_hierarchy()) enable(c);
-}
-
-void Engine::enable(Component& c) {
-    c.live_ = true;
-    guarded(c, "on_enable", [&] { c.on_enable(); });
-    if (!c.live_) return;
-    if (!c.started_) {
-        if (!c.start_queued_) {
-            c.start_queued_ = true;
-            start_queue_.push_back(c.handle_);
-        }
-    } else {
-        add_hooks(c);
-    }
-}
-
-void Engine::disable(Component& c) {
-    c.live_ = false;
-    if (c.started_) remove_hooks(c);
-    guarded(c, "on_disable", [&] { c.on_disable(); });
-}
-
-void Engine::set_enabled(Component& c, bool enabled) {
-    if (c.enabled_ == enabled) return;
-    c.enabled_ = enabled;
-    if (building_ || !c.object_->active_in_hierarchy()) return;
-    if (enabled)
-        component_became_active(c);
-    else if (c.live_)
-        disable(c);
-}
-
-void Engine::activation_changed(Object& object, bool now_active) {
-    if (building_) return;
-    if (now_active)
-        activate_tree(object);
-    else
-        deactivate_tree(object);
-}
-
-void Engine::activate_tree(Object& object) {
-    // Parent before child; a callback may switch things off again, so look each time.
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        if (!object.active_in_hierarchy()) return;
-        component_became_active(*object.components_[i]);
-    }
-    const auto children = object.children_;
-    for (Object* child : children)
-        if (child->active_self_ && child->parent_ == &object && object.active_in_hierarchy()) activate_tree(*child);
-}
-
-void Engine::deactivate_tree(Object& object) {
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
-        if (c.live_) disable(c);
-        // Routines end with their object; delayed calls do not.
-        routines_.stop_owned_by(c);
-    }
-    const auto children = object.children_;
-    for (Object* child : children)
-        if (child->active_self_ && child->parent_ == &object) deactivate_tree(*child);
-}
-
-void Engine::run_first_frames() {
-    for (int round = 0; round < 64 && !start_queue_.empty(); ++round) {
-        auto batch = std::move(start_queue_);
-        start_queue_.clear();
-        std::vector<Component*> due;
-        due.reserve(batch.size());
-        for (Handle h : batch)
-            if (auto* c = static_cast<Component*>(HandleTable::resolve(h))) {
-                c->start_queued_ = false;
-                if (c->live_ && !c->started_) due.push_back(c);
-            }
-        std::stable_sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
-            return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
-        });
-        const std::vector<Handle> handles = [&] {
-            std::vector<Handle> hs;
-            hs.reserve(due.size());
-            for (auto* c : due)
-                hs.push_back(c->handle_);
-            return hs;
-        }();
-        for (Handle h : handles) {
-            auto* c = static_cast<Component*>(HandleTable::resolve(h));
-            // An earlier first frame in this batch may have disabled it.
-            if (!c || !c->live_ || c->started_) continue;
-            c->started_ = true;
-            guarded(*c, "on_first_frame", [&] { c->on_first_frame(); });
-            if (c->live_) add_hooks(*c);
-        }
-    }
+std::size_t Engine::frame_list_size(Hook hook) const {
+    const int h = hook == kHookUpdate ? 0 : hook == kHookPhysics ? 1 : 2;
+    return hooks_[h].items.size() - hooks_[h].holes;
 }
 
 // ---------------------------------------------------------------- objects
@@ -282,8 +171,9 @@ Object& Engine::create_object(std::string name, Object* parent, bool active) {
     auto object = std::unique_ptr<Object>(new Object(*this, std::move(name), next_sequence_++));
     Object& o = *object;
     o.active_self_ = active;
+    o.in_build_ = building_;
     objects_.push_back(std::move(object));
-    if (parent && parent->dead_) {
+    if (parent && parent->dying_) {
         // Made by a destroy callback under the dying tree: linking it would leave it a freed
         // parent, so it stands alone, marked for destruction like the tree it was meant for.
         destroy(o);
@@ -291,16 +181,17 @@ Object& Engine::create_object(std::string name, Object* parent, bool active) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
+    if (building_ && (!o.parent_ || !o.parent_->in_build_)) build_entries_.push_back({o.handle_, {}});
     return o;
 }
 
-void Engine::destroy(Object& object) {
-    if (object.destroy_pending_ || object.dead_) return;
-    object.destroy_pending_ = true;
-    destroy_queue_.push_back(object.handle_);
+void Engine::keep_alive(Object& object) {
+    if (object.dying_) {
+        log_.warning(object.name() + ": not kept alive, it is being destroyed");
+        return;
+    }
+    object.root().keep_alive_ = true;
 }
-
-void Engine::keep_alive(Object& object) { object.root().keep_alive_ = true; }
 
 std::vector<Object*> Engine::find_objects(std::string_view name) const {
     std::vector<Object*> active, inactive;
@@ -317,57 +208,12 @@ Component* Engine::find_component_by_class(std::string_view class_name) const {
     for (const auto& o : objects_) {
         if (o->dead_) continue;
         for (const auto& c : o->components_) {
-            if (c->type_name() != class_name) continue;
+            if (c->type_name() != class_name || c->state_ == Lifecycle::destroyed) continue;
             if (o->active_in_hierarchy()) return c.get();
             if (!fallback) fallback = c.get();
         }
     }
     return fallback;
-}
-
-void Engine::destroy_now(Object& object) {
-    if (object.dead_) return;
-    if (object.active_in_hierarchy()) deactivate_tree(object);
-    // Dead before any destroy callback runs, so nothing can wake the tree up again.
-    auto mark = [](Object& o, auto& self) -> void {
-        o.dead_ = true;
-        for (Object* child : o.children_)
-            self(*child, self);
-    };
-    mark(object, mark);
-    // Children first, each object's components in reverse order of adding.
-    auto destroy_tree = [&](Object& o, auto& self) -> void {
-        const auto children = o.children_;
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            self(**it, self);
-        for (std::size_t i = o.components_.size(); i-- > 0;) {
-            Component& c = *o.components_[i];
-            routines_.stop_owned_by(c);
-            if (c.created_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
-            if (c.live_) {
-                c.live_ = false;
-                if (c.started_) remove_hooks(c);
-            }
-            if (c.handle_) HandleTable::release(std::exchange(c.handle_, Handle{}));
-        }
-        if (o.handle_) HandleTable::release(std::exchange(o.handle_, Handle{}));
-    };
-    destroy_tree(object, destroy_tree);
-    if (object.parent_ && !object.parent_->dead_) std::erase(object.parent_->children_, &object);
-    object.parent_ = nullptr;
-}
-
-void Engine::sweep_dead_objects() {
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->dead_; });
-}
-
-void Engine::tear_down(bool everything) {
-    std::vector<Object*> roots;
-    for (const auto& o : objects_)
-        if (!o->dead_ && !o->parent_ && (everything || !o->keep_alive_)) roots.push_back(o.get());
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        destroy_now(**it);
-    sweep_dead_objects();
 }
 
 void Engine::note_moved(Object& object) {
@@ -376,86 +222,24 @@ void Engine::note_moved(Object& object) {
     moved_.push_back(object.handle_);
 }
 
-void Engine::take_moved(std::vector<Handle>& out) {
+void Engine::take_moved(std::vector<Handle<Object>>& out) {
     out.clear();
     std::swap(out, moved_);
-    for (Handle h : out)
-        if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) o->move_noted_ = false;
+    for (Handle<Object> h : out)
+        if (Object* o = h.get()) o->move_noted_ = false;
 }
 
 void Engine::dispatch_contact(Object& self, Object& other, bool entered) {
     if (self.dead_ || !self.active_in_hierarchy()) return;
     for (std::size_t i = 0; i < self.components_.size(); ++i) {
         Component& c = *self.components_[i];
-        if (!c.created_) continue;
+        if (c.state_ == Lifecycle::attached || c.state_ == Lifecycle::destroyed) continue;
         if (entered)
             guarded(c, "on_contact_enter", [&] { c.on_contact_enter(other); });
         else
             guarded(c, "on_contact_leave", [&] { c.on_contact_leave(other); });
         if (!self.active_in_hierarchy()) return;
     }
-}
-
-// ---------------------------------------------------------------- scenes
-
-bool Engine::validate_scene(int index, std::string_view what) {
-    if (build_list_.contains(index)) return true;
-    log_.error("Cannot load scene " + std::string(what) + ": it is not in the build list");
-    return false;
-}
-
-bool Engine::load_scene(int build_index) {
-    if (!validate_scene(build_index, "with build index " + std::to_string(build_index))) return false;
-    pending_load_ = build_index;
-    return true;
-}
-
-bool Engine::load_scene(std::string_view name) {
-    const auto index = build_list_.index_of(name);
-    if (!index) return validate_scene(-1, "'" + std::string(name) + "'");
-    pending_load_ = *index;
-    return true;
-}
-
-std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(int build_index) {
-    if (!validate_scene(build_index, "with build index " + std::to_string(build_index))) return nullptr;
-    async_load_ = std::shared_ptr<AsyncSceneLoad>(new AsyncSceneLoad(build_index));
-    return async_load_;
-}
-
-std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) {
-    const auto index = build_list_.index_of(name);
-    if (!index) {
-        validate_scene(-1, "'" + std::string(name) + "'");
-        return nullptr;
-    }
-    return load_scene_async(*index);
-}
-
-void Engine::apply_scene_load(int index) {
-    for (auto& [key, system] : systems_)
-        system->scene_unloading();
-    tear_down(false);
-    active_scene_ = {index, build_list_.name_of(index)};
-    ++scene_loads_;
-
-    const std::uint64_t first_new = next_sequence_;
-    building_ = true;
-    try {
-        build_list_.builder(index)(*this);
-    } catch (const std::exception& ex) {
-        log_.error("Scene " + active_scene_.name + " failed to build: " + ex.what());
-    }
-    building_ = false;
-
-    // Creation and enable callbacks for what was built, parents before children.
-    std::vector<Handle> roots;
-    for (const auto& o : objects_)
-        if (!o->dead_ && !o->parent_ && o->sequence_ >= first_new) roots.push_back(o->handle_);
-    for (Handle h : roots)
-        if (auto* o = static_cast<Object*>(HandleTable::resolve(h)); o && o->active_in_hierarchy()) activate_tree(*o);
-    for (auto& [key, system] : systems_)
-        system->scene_loaded();
 }
 
 // ---------------------------------------------------------------- application
@@ -469,7 +253,7 @@ void Engine::shutdown() {
         if (!o.active_in_hierarchy()) continue;
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
-            if (c.live_) guarded(c, "on_quit", [&] { c.on_quit(); });
+            if (c.is_active_and_enabled()) guarded(c, "on_quit", [&] { c.on_quit(); });
         }
     }
     for (auto& [key, system] : systems_)
@@ -485,7 +269,7 @@ void Engine::set_background(bool background) {
         if (!o.active_in_hierarchy()) continue;
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
-            if (!c.live_) continue;
+            if (!c.is_active_and_enabled()) continue;
             if (background)
                 guarded(c, "on_background", [&] { c.on_background(); });
             else

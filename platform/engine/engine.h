@@ -2,18 +2,87 @@
 // The engine: one thread, frame-stepped, nothing locks.
 //
 // One frame, step(dt):
-//   1. apply a pending scene load (tear down all that is not kept alive, build the next scene,
-//      run its creation and enable callbacks)
-//   2. first-frame callbacks due
+//   1. scene load: at most one per frame; the oldest request applies (tear down all that is not
+//      kept alive, build the next scene, run its creation and enable callbacks)
+//   2. first frames: components that became enabled since the last first-frame phase
 //   3. physics steps owed by accumulated scaled time: physics-step callbacks, then the systems
 //      (bodies move, contacts are found and delivered)
 //   4. per-frame updates
 //   5. services: each platform service's queue delivers its due results (service_queue.h)
 //   6. routines, then delayed calls, whose wait is over
 //   7. late updates
-//   8. destroy what was marked for destruction this frame
-// Lists are never changed while walked: additions wait for the next walk, removals leave a hole
-// that is swept afterwards.
+//   8. destruction: what was marked for destruction before this phase began
+//
+// ---------------------------------------------------------------- lifecycle rules
+//
+// A component's life is the state of component.h (Lifecycle), changed only by the engine's
+// transitions: create, enable, disable, first frame, destroy. The state is set before the
+// callback of the transition runs, so a callback sees where it is. A component is in a per-frame
+// list exactly while it is running and has that callback.
+//
+// Consistency. When a walk is over (no callback of it still running): on an object active in
+// the hierarchy every enabled component is starting or running and every disabled one is
+// created or idle; on an inactive object none is starting or running. Edits made from callbacks
+// during the walk are part of what it ends with.
+//
+// Edits from callbacks apply at once, in call order: set_active, set_enabled, set_parent,
+// add_component, create_object, start_routine. A walk of the tree that such an edit interrupted
+// goes on from the state the edit left: an activation walk stops at an object switched off
+// meanwhile, a deactivation walk stops at one switched on again, a walk visits only the children
+// still under the object it came from. So, for example:
+//   - on_disable may switch its own object on again: the object ends active, every enabled
+//     component live (its routines ended with the deactivation all the same);
+//   - on_enable may switch children off and a routine it starts switch them on in its first
+//     step, in the same frame;
+//   - on_enable and on_create may add components: they are created and enabled at once.
+//
+// Deferred:
+//   - scene loads: requested now, applied in phase 1 of a later frame; a load requested while
+//     one applies (from a builder, on_create, on_enable) waits for the next frame, so every
+//     scene gets its first frame. Background loads complete one after another, in request order.
+//   - destruction: marked now, done in phase 8; until then the object keeps its callbacks. A
+//     component that is marked (itself or through its object or an ancestor) before its first
+//     frame never gets one, so it never joins the per-frame lists. Marks made during phase 8
+//     wait for the next frame's.
+//   - first frames: in phase 2. A component enabled by a first-frame callback gets its first
+//     frame in the same phase; one enabled later in the frame, in the next frame's.
+//   - per-frame lists: a component that joins a list while it is walked is first called in the
+//     next walk of it; one that leaves is not called again.
+//   - routines start at once (their first step runs inside start_routine) and never step twice
+//     in one frame; delayed calls and service answers never run in the frame they were made.
+//
+// While a scene is built (its builder runs, phase 1): objects the build makes, and components it
+// adds anywhere, wait; when the builder returns they are created and enabled, parents before
+// children, in creation order. Everything that existed before (objects kept alive) stays live:
+// switching it off, disabling its components or reparenting it applies at once.
+//
+// While objects are destroyed (phase 8, a scene's teardown, shutdown): the tree's disable
+// callbacks run parent before child, then its destroy callbacks children first, each object's
+// components in reverse order of adding. An object a destroy callback makes during a teardown
+// goes with that scene unless it is under a kept-alive object or kept alive itself; one made
+// under the dying tree stands alone, marked for destruction. A component added to a dying
+// object is never created.
+//
+// Refused with a log line, because no consistent result exists: switching on an object that is
+// being destroyed; moving an object that is being destroyed, or into a tree that is; moving an
+// object under itself or its descendant; keeping alive an object that is being destroyed.
+//
+// What may be called from where. Everything above may be called from every callback, builder,
+// routine, delayed call and service answer; it is applied at once or deferred as stated. What
+// differs:
+//   builder           what it makes waits for it to return (see "while a scene is built")
+//   on_create         its component is created but not enabled yet; it is enabled after, if it
+//                     should be live by then
+//   on_enable         switching its own object or component off ends the enabling there
+//   on_disable        switching its own object on again brings the object back up
+//   on_first_frame    components it enables get their first frame in this same phase
+//   on_destroy        its object is dying: switching it on, moving it and keeping it alive are
+//                     refused; components added to it are never created; objects made under it
+//                     stand alone, marked for destruction
+//   on_quit           the teardown that follows destroys what it makes
+// shutdown() destroys everything at once, wherever it is called from: the caller must not touch
+// its own component afterwards. Memory of destroyed objects is freed only once the outermost
+// walk or frame returns, never under a running callback.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +103,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/service_queue.h"
 #include "platform/engine/signal.h"
+#include "platform/engine/single_instance.h"
 
 namespace furrow::engine {
 
@@ -69,6 +139,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // --- the frame ---
+    // A frame time that is negative or not a finite number counts as 0 (and the latter is logged).
     void step(double dt);
     std::uint64_t frame_count() const { return clock_.frame; }
 
@@ -79,13 +150,16 @@ public:
     double time() const { return clock_.scaled_now; }
     double unscaled_time() const { return clock_.unscaled_now; }
     double time_scale() const { return time_scale_; }
-    void set_time_scale(double scale) { time_scale_ = scale < 0 ? 0 : scale; }
+    // A negative scale counts as 0; one that is not a finite number is refused with a log line.
+    void set_time_scale(double scale);
     const FrameClock& frame_clock() const { return clock_; }
 
     // --- objects ---
     Object& create_object(std::string name, Object* parent = nullptr, bool active = true);
     // Marks the object and its children; they are destroyed at the end of the frame.
     void destroy(Object& object);
+    // Marks one component; it is destroyed (disabled, on_destroy, removed) at the end of the frame.
+    void destroy(Component& component);
     // The object's root survives scene loads until the application ends.
     void keep_alive(Object& object);
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
@@ -109,6 +183,8 @@ public:
     std::shared_ptr<AsyncSceneLoad> load_scene_async(std::string_view name);
     const SceneInfo& active_scene() const { return active_scene_; }
     bool scene_load_pending() const { return pending_load_ >= 0; }
+    // True while a builder runs.
+    bool building() const { return building_; }
     std::uint64_t scene_loads() const { return scene_loads_; }
     void set_async_load_frames(int frames) { async_load_frames_ = frames < 1 ? 1 : frames; }
 
@@ -151,8 +227,10 @@ public:
     // Delivers a trigger contact to every created component of `self`, disabled ones included.
     void dispatch_contact(Object& self, Object& other, bool entered);
     // Objects whose transform changed since the last call (their subtrees moved with them).
-    void take_moved(std::vector<Handle>& out);
+    void take_moved(std::vector<Handle<Object>>& out);
     void track_moves(bool on) { track_moves_ = on; }
+    // Components now in the per-frame list of that callback (its live entries).
+    std::size_t frame_list_size(Hook hook) const;
 
     // Runs fn, logging instead of propagating an exception: one failing callback must not stop
     // the frame, the way a scripting error in a real engine fails just that callback.
@@ -163,37 +241,69 @@ private:
     friend class Object;
     friend class Component;
     friend class ServiceQueue;
+    class Busy;
 
     struct HookList {
         std::vector<Component*> items;
         std::size_t holes = 0;
         bool unsorted = false;
     };
+    // What a scene build made that has no new parent: a subtree's root, or a component added to
+    // an object that existed before the build.
+    struct BuildEntry {
+        Handle<Object> object;
+        Handle<Component> component;
+    };
+    struct DestroyMark {
+        Handle<Object> object;
+        Handle<Component> component;
+    };
 
+    // frame (engine.cpp)
+    void advance_clock(double dt);
+    void physics_phase();
+    void services_phase();
     template <class F>
     void walk(int hook, F&& fn);
     void sweep(HookList& list, bool sort);
-    void add_hooks(Component& c);
-    void remove_hooks(Component& c);
+    void join_lists(Component& c);
+    void leave_lists(Component& c);
 
-    void attached(Component& c);
-    void activation_changed(Object& object, bool now_active);
-    void activate_tree(Object& object);
-    void deactivate_tree(Object& object);
-    void component_became_active(Component& c);
+    // lifecycle (lifecycle.cpp): one function per transition, then what drives them
+    void create(Component& c);
     void enable(Component& c);
     void disable(Component& c);
+    void start(Component& c);
+    void bring_up(Component& c);
+    bool live_here(const Object& o) const;
+    void attached(Component& c);
     void set_enabled(Component& c, bool enabled);
+    void activation_changed(Object& object, bool now_active);
+    void reparented(Object& object);
+    void activate_tree(Object& object);
+    void deactivate_tree(Object& object);
     void run_first_frames();
-    void physics_phase();
-    void apply_scene_load(int index);
-    void destroy_now(Object& object);
-    void sweep_dead_objects();
+
+    // destruction (destruction.cpp)
+    void destruction_phase();
+    void destroy_now(Object& object, bool callbacks = true);
+    void destroy_component_now(Component& c);
+    void end_component(Component& c, bool callbacks);
     void tear_down(bool everything);
-    void note_moved(Object& object);
+    void release_dead();
+    void sweep_dead();
+
+    // scene loads (scene_loads.cpp)
+    void scene_load_phase();
+    void advance_background_loads();
+    void apply_scene_load(int index);
+    void build_scene(int index);
+    void bring_up_build(std::size_t first_new_object);
     bool validate_scene(int index, std::string_view what);
     template <class S>
     void enrol_system(EngineSystem& system);
+
+    void note_moved(Object& object);
 
     Log log_;
     Random random_;
@@ -213,12 +323,14 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
     HookList hooks_[kHookCount];
-    std::vector<Handle> start_queue_;
-    std::vector<Handle> destroy_queue_;
-    std::vector<Handle> moved_;
+    std::vector<Handle<Component>> start_queue_;
+    std::vector<DestroyMark> destroy_queue_;
+    std::vector<Handle<Object>> moved_;
     bool track_moves_ = false;
-    bool building_ = false;
     bool in_physics_ = false;
+    // Walks and frames under way; memory of destroyed objects is freed when it drops to 0.
+    int busy_ = 0;
+    bool sweep_wanted_ = false;
 
     double delta_ = 0;
     double unscaled_delta_ = 0;
@@ -228,9 +340,11 @@ private:
     BuildList build_list_;
     SceneInfo active_scene_;
     int pending_load_ = -1;
-    std::shared_ptr<AsyncSceneLoad> async_load_;
+    std::vector<std::shared_ptr<AsyncSceneLoad>> background_loads_;  // oldest first
     int async_load_frames_;
     std::uint64_t scene_loads_ = 0;
+    bool building_ = false;
+    std::vector<BuildEntry> build_entries_;
 
     bool quit_requested_ = false;
     bool shut_down_ = false;

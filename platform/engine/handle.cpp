@@ -4,18 +4,21 @@
 
 namespace furrow::engine {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
+template <class T>
+std::vector<typename HandleTable<T>::Slot>& HandleTable<T>::slots() {
     // Slot 0 stays unused so that a zero index never names a live target.
     static std::vector<Slot> table(1);
     return table;
 }
 
-std::uint32_t& HandleTable::free_head() {
+template <class T>
+std::uint32_t& HandleTable<T>::free_head() {
     static std::uint32_t head = 0;
     return head;
 }
 
-Handle HandleTable::acquire(void* target) {
+template <class T>
+Handle<T> HandleTable<T>::acquire(T* target) {
     auto& s = slots();
     std::uint32_t& head = free_head();
     std::uint32_t index;
@@ -32,7 +35,8 @@ Handle HandleTable::acquire(void* target) {
     return {index, s[index].generation};
 }
 
-void HandleTable::release(Handle h) {
+template <class T>
+void HandleTable<T>::release(Handle<T> h) {
     auto& s = slots();
     assert(h.index < s.size() && s[h.index].generation == h.generation);
     Slot& slot = s[h.index];
@@ -41,5 +45,8 @@ void HandleTable::release(Handle h) {
     slot.next_free = free_head();
     free_head() = h.index;
 }
+
+template class HandleTable<Object>;
+template class HandleTable<Component>;
 
 }  // namespace furrow::engine

@@ -8,12 +8,12 @@
 namespace furrow::engine {
 
 Object::Object(Engine& engine, std::string name, std::uint64_t sequence)
-    : engine_(engine), name_(std::move(name)), handle_(HandleTable::acquire(this)), sequence_(sequence) {}
+    : engine_(engine), name_(std::move(name)), handle_(HandleTable<Object>::acquire(this)), sequence_(sequence) {}
 
 Object::~Object() {
     for (auto& c : components_)
-        if (c->handle_) HandleTable::release(std::exchange(c->handle_, Handle{}));
-    if (handle_) HandleTable::release(handle_);
+        if (c->handle_) HandleTable<Component>::release(std::exchange(c->handle_, Handle<Component>{}));
+    if (handle_) HandleTable<Object>::release(handle_);
 }
 
 bool Object::active_in_hierarchy() const {
@@ -23,11 +23,22 @@ bool Object::active_in_hierarchy() const {
 }
 
 void Object::set_active(bool active) {
-    if (active_self_ == active || dead_) return;
+    if (active_self_ == active) return;
+    if (dying_ && active) {
+        engine_.log().warning(name_ + ": not switched on, it is being destroyed");
+        return;
+    }
+    if (dead_) return;
     const bool was = active_in_hierarchy();
     active_self_ = active;
     const bool now = active_in_hierarchy();
     if (was != now) engine_.activation_changed(*this, now);
+}
+
+bool Object::marked_for_destruction() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o->destroy_pending_) return true;
+    return false;
 }
 
 Object& Object::root() {
@@ -57,10 +68,18 @@ bool Object::is_descendant_of(const Object& ancestor) const {
 }
 
 void Object::set_parent(Object* parent) {
-    if (parent == parent_ || parent == this || (parent && parent->is_descendant_of(*this))) return;
-    // A destroy callback must not carry a dying object out, nor a live one into the dying tree:
-    // either would leave a pointer to a freed object behind.
-    if (dead_ || (parent && parent->dead_)) return;
+    if (parent == parent_) return;
+    if (parent == this || (parent && parent->is_descendant_of(*this))) {
+        engine_.log().warning(name_ + ": not moved under " + parent->name_ + ", it would be its own ancestor");
+        return;
+    }
+    // Carrying a dying object out, or a live one into a dying tree, would leave a pointer to a
+    // freed object behind.
+    if (dying_ || (parent && parent->dying_)) {
+        engine_.log().warning(name_ + ": not moved, " + (dying_ ? "it is" : parent->name_ + " is") +
+                              " being destroyed");
+        return;
+    }
     const Vec3 world = position();
     const float world_yaw = yaw();
     const bool was = active_in_hierarchy();
@@ -68,6 +87,7 @@ void Object::set_parent(Object* parent) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     set_position_and_yaw(world, world_yaw);
+    engine_.reparented(*this);
     const bool now = active_in_hierarchy();
     if (was != now) engine_.activation_changed(*this, now);
 }
@@ -107,7 +127,7 @@ void Object::attach(std::unique_ptr<Component> component, const HandlerTable& ta
     c.handlers_ = &table;
     c.hooks_ = hooks;
     c.order_ = order;
-    c.handle_ = HandleTable::acquire(&c);
+    c.handle_ = HandleTable<Component>::acquire(&c);
     components_.push_back(std::move(component));
     engine_.attached(c);
 }

@@ -73,9 +73,11 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     Engine& engine() const { return engine_; }
-    Handle handle() const { return handle_; }
+    Handle<Object> handle() const { return handle_; }
     std::uint64_t sequence() const { return sequence_; }
+    // Marked by Engine::destroy, itself or an ancestor: it goes at the end of the frame.
     bool destroy_pending() const { return destroy_pending_; }
+    bool marked_for_destruction() const;
     bool keep_alive() const;
 
 private:
@@ -88,7 +90,7 @@ private:
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
-    Handle handle_;
+    Handle<Object> handle_;
     std::uint64_t sequence_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
@@ -97,6 +99,11 @@ private:
     float local_yaw_ = 0;
     bool active_self_ = true;
     bool destroy_pending_ = false;
+    // Made by the scene build under way: its callbacks wait for the builder to return.
+    bool in_build_ = false;
+    // Being destroyed: its disable callbacks are running; nothing may switch it on again.
+    bool dying_ = false;
+    // Destroyed: its destroy callbacks ran or are running; freed at the next sweep.
     bool dead_ = false;
     bool keep_alive_ = false;
     bool move_noted_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -84,6 +85,8 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     FramePool::instance().give(frame, cls);
 }
 
+Handle<Component> detail::handle_of(const Component& component) { return component.handle(); }
+
 RoutineScheduler::~RoutineScheduler() { stop_all(); }
 
 void RoutineScheduler::count_owner(Component* owner, int delta) {
@@ -102,13 +105,19 @@ RoutineId RoutineScheduler::start(Component* owner, std::string_view name, Routi
         entries_.emplace_back();
         names_.emplace_back();
         owners_.emplace_back();
+        runs_on_.emplace_back();
     }
     Entry& e = entries_[index];
     e.handle = handle;
     owners_[index] = owner;
     names_[index].assign(name);
     e.state = RoutineState::running;
-    handle.promise().clock = &clock_;
+    auto& promise = handle.promise();
+    promise.clock = &clock_;
+    if (Component* guest = promise.runs_on.get(); guest && guest != owner) {
+        runs_on_[index] = promise.runs_on;
+        ++guest->guest_routines_;
+    }
     ++running_;
     count_owner(owner, +1);
     if (owner) owner->routine_hint_ = index;
@@ -162,18 +171,27 @@ void RoutineScheduler::finish(std::uint32_t index) {
     end(index, RoutineState::finished);
 }
 
+// The owner and the component it runs on stop counting the routine.
+void RoutineScheduler::let_go(std::uint32_t index) {
+    count_owner(owners_[index], -1);
+    owners_[index] = nullptr;
+    if (Component* guest = std::exchange(runs_on_[index], {}).get()) --guest->guest_routines_;
+}
+
 void RoutineScheduler::end(std::uint32_t index, RoutineState final_state) {
     Entry& e = entries_[index];
     if (!e.handle) return;
-    e.handle.destroy();
-    e.handle = {};
+    const Routine::Handle frame = std::exchange(e.handle, {});
     e.state = final_state;
-    count_owner(owners_[index], -1);
-    owners_[index] = nullptr;
+    let_go(index);
     names_[index].clear();
     if (++e.generation == 0) e.generation = 1;
     --running_;
     free_.push_back(index);
+    // Last: the frame's locals are destroyed here, and their destructors may start or stop
+    // routines (and move this list), so the entry must already be consistent and is not
+    // touched again.
+    frame.destroy();
 }
 
 void RoutineScheduler::stop(RoutineId id) {
@@ -184,8 +202,7 @@ void RoutineScheduler::stop(RoutineId id) {
         // Its frame is on the stack; end it once the step returns. The owner lets go now, as
         // it may be destroyed before then.
         e.state = RoutineState::stopped;
-        count_owner(owners_[id.index], -1);
-        owners_[id.index] = nullptr;
+        let_go(id.index);
         return;
     }
     end(id.index, RoutineState::stopped);
@@ -214,11 +231,20 @@ void RoutineScheduler::stop_owned_by(const Component& owner) {
     }
 }
 
-void RoutineScheduler::stop_all() {
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+void RoutineScheduler::stop_running_on(const Component& target) {
+    for (std::uint32_t i = 0; i < entries_.size() && target.guest_routines_ > 0; ++i) {
         const Entry& e = entries_[i];
-        if (e.state == RoutineState::running) stop({i, e.generation});
+        if (runs_on_[i] == target.handle() && e.state == RoutineState::running) stop({i, e.generation});
     }
+}
+
+void RoutineScheduler::stop_all() {
+    // A routine's clean-up may start another; those end too, within reason.
+    for (int round = 0; round < 8 && running_ > 0; ++round)
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            if (e.state == RoutineState::running) stop({i, e.generation});
+        }
 }
 
 void RoutineScheduler::resume_due() {

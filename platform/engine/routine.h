@@ -9,15 +9,26 @@
 //
 // A routine's first step runs at once when it is started. Each later step runs in the routines
 // phase of a later frame: after one frame, after seconds of scaled time (held while the time scale
-// is 0) or after seconds of unscaled time. A routine ends when its body returns, when it is
-// stopped, or when its owner's object is deactivated or destroyed. Resuming keeps no per-frame
+// is 0) or after seconds of unscaled time; never twice in one frame. A wait of a number of seconds
+// that is not a number waits one frame.
+//
+// A routine ends when its body returns, when it is stopped, when its owner's object is
+// deactivated or destroyed, or when the component it runs on is destroyed. The component it runs
+// on is the object of a member coroutine (`lender.counting()` started by another component), or
+// for any other coroutine the first argument that is a component (reference or pointer): a
+// routine never resumes into a destroyed component, whoever started it.
+//
+// The scheduler holds no reference into its list across user code: a step, and the destructors
+// that run when a routine ends, may start and stop routines. Resuming keeps no per-frame
 // allocation: the list is walked by index and tolerates routines starting and ending meanwhile.
 
+#include <cmath>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,6 +38,24 @@ namespace furrow::engine {
 
 class Log;
 class Component;
+
+namespace detail {
+Handle<Component> handle_of(const Component& component);
+
+// The component a coroutine runs on: the first argument that is one.
+template <class A>
+Handle<Component> component_in(const A& arg) {
+    using T = std::remove_cv_t<A>;
+    if constexpr (std::is_class_v<T> && std::is_base_of_v<Component, T>) {
+        return handle_of(arg);
+    } else if constexpr (std::is_pointer_v<T>) {
+        using P = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (std::is_class_v<P> && std::is_base_of_v<Component, P>)
+            if (arg) return handle_of(*arg);
+    }
+    return {};
+}
+}  // namespace detail
 
 // The times routines and delayed calls wait on, owned by the engine.
 struct FrameClock {
@@ -47,7 +76,14 @@ public:
         Wait wait = Wait::frame;
         double until = 0;
         const FrameClock* clock = nullptr;
+        Handle<Component> runs_on;
         std::exception_ptr error;
+
+        promise_type() = default;
+        template <class... A>
+        explicit promise_type(const A&... args) {
+            ((runs_on = runs_on ? runs_on : detail::component_in(args)), ...);
+        }
 
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -97,7 +133,7 @@ struct WaitSeconds {
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
         p.wait = scaled ? Routine::promise_type::Wait::scaled : Routine::promise_type::Wait::unscaled;
-        p.until = (scaled ? p.clock->scaled_now : p.clock->unscaled_now) + seconds;
+        p.until = (scaled ? p.clock->scaled_now : p.clock->unscaled_now) + (std::isnan(seconds) ? 0.0 : seconds);
     }
     void await_resume() const noexcept {}
 };
@@ -126,6 +162,8 @@ public:
     void stop(RoutineId id);
     void stop_named(const Component& owner, std::string_view name);
     void stop_owned_by(const Component& owner);
+    // Routines running on `target` that another component (or none) started.
+    void stop_running_on(const Component& target);
     void stop_all();
 
     // The routines phase of a frame: resume every routine whose wait is over.
@@ -153,6 +191,7 @@ private:
     // Out of the hot path: a routine that stopped itself or ran to its end.
     [[gnu::noinline]] void finish(std::uint32_t index);
     void end(std::uint32_t index, RoutineState final_state);
+    void let_go(std::uint32_t index);
     bool due(const Entry& e) const;
     void count_owner(Component* owner, int delta);
 
@@ -160,6 +199,8 @@ private:
     Log& log_;
     std::vector<Entry> entries_;
     std::vector<Component*> owners_;
+    // Set only when the routine runs on a component other than its owner.
+    std::vector<Handle<Component>> runs_on_;
     std::vector<std::string> names_;
     std::vector<std::uint32_t> free_;
     std::size_t running_ = 0;

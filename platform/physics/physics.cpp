@@ -144,8 +144,8 @@ struct PhysicsWorld::Impl {
     // One registration of a volume. A slot outlives its volume's removal by one step, so the
     // leave of its contacts can still name its objects.
     struct Slot {
-        TriggerVolume* volume = nullptr;  // null once removed
-        Handle object, body_object;       // body_object: null for a static volume
+        TriggerVolume* volume = nullptr;     // null once removed
+        Handle<Object> object, body_object;  // body_object: null for a static volume
         Placed placed{};
         Aabb box{};
         int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // grid cells held (static only)
@@ -158,7 +158,7 @@ struct PhysicsWorld::Impl {
         friend bool operator<(Pair x, Pair y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
     };
     struct Event {
-        Handle a, a_body, b, b_body;
+        Handle<Object> a, a_body, b, b_body;
         bool entered;
     };
 
@@ -172,7 +172,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> oversized;
     std::vector<Pair> previous, current;
     std::vector<Event> events;
-    std::vector<Handle> moved;
+    std::vector<Handle<Object>> moved;
     std::uint32_t stamp = 0;
     bool reclassify_all = false;
     bool bounded = false;
@@ -220,7 +220,7 @@ struct PhysicsWorld::Impl {
     void classify(std::uint32_t s) {
         Slot& slot = slots[s];
         Body* body = body_above(slot.volume->object());
-        const Handle body_object = body ? body->object().handle() : Handle{};
+        const Handle<Object> body_object = body ? body->object().handle() : Handle<Object>{};
         const bool was_moving = static_cast<bool>(slot.body_object);
         if (was_moving && body_object == slot.body_object) return;  // shapes refresh every step
         slot.body_object = body_object;
@@ -245,7 +245,165 @@ struct PhysicsWorld::Impl {
     }
 
     void pair(std::uint32_t x, std::uint32_t y) { current.push_back(x < y ? Pair{x, y} : Pair{y, x}); }
+
+    // The shape test for one candidate pair; volumes that move together never meet.
+    void test(std::uint32_t x, std::uint32_t y, PhysicsStats& stats) {
+        const Slot& a = slots[x];
+        const Slot& b = slots[y];
+        if (same_mover(a, b)) return;
+        ++stats.narrow_tests;
+        if (aabbs_meet(a.box, b.box) && shapes_meet(a.placed, b.placed)) pair(x, y);
+    }
+
+    void integrate(float dt);
+    void refresh(Engine& engine);
+    void pairs_by_brute_force(PhysicsStats& stats);
+    void pairs_among_moving(PhysicsStats& stats);
+    void pairs_with_static(PhysicsStats& stats);
+    void diff();
+    void dispatch(Engine& engine);
 };
+
+// Bodies move by their velocity, lose some of it to damping, and stay inside the bounds.
+void PhysicsWorld::Impl::integrate(float dt) {
+    for (Body* b : bodies) {
+        if (b->kinematic) continue;
+        const float keep = std::max(0.0f, 1.0f - b->linear_damping * dt);
+        b->velocity = b->velocity * keep;
+        if (b->velocity == Vec3{} && b->yaw_rate == 0) continue;
+        Object& o = b->object();
+        Vec3 p = o.position() + b->velocity * dt;
+        if (bounded) {
+            auto clamp_axis = [](float& pos, float& vel, float low, float high) {
+                if (pos < low) {
+                    pos = low;
+                    vel = std::max(vel, 0.0f);
+                } else if (pos > high) {
+                    pos = high;
+                    vel = std::min(vel, 0.0f);
+                }
+            };
+            clamp_axis(p.x, b->velocity.x, lo.x, hi.x);
+            clamp_axis(p.z, b->velocity.z, lo.z, hi.z);
+        }
+        if (b->yaw_rate != 0)
+            o.set_position_and_yaw(p, o.yaw() + b->yaw_rate * dt);
+        else
+            o.set_position(p);
+    }
+}
+
+// Static volumes moved by code go to their new cells; hierarchy changes may reclassify; moving
+// volumes take their places anew.
+void PhysicsWorld::Impl::refresh(Engine& engine) {
+    if (reclassify_all) {
+        reclassify_all = false;
+        for (std::uint32_t s = 0; s < slots.size(); ++s)
+            if (slots[s].volume) classify(s);
+        engine.take_moved(moved);
+    } else {
+        engine.take_moved(moved);
+        for (Handle<Object> h : moved)
+            if (Object* o = h.get()) classify_subtree(*o);
+    }
+    for (std::uint32_t s : moving)
+        refresh_shape(slots[s]);
+}
+
+// Every moving volume against every other volume: the reference the broad phases are measured
+// against.
+void PhysicsWorld::Impl::pairs_by_brute_force(PhysicsStats& stats) {
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        const std::uint32_t x = moving[i];
+        for (std::uint32_t y = 0; y < slots.size(); ++y) {
+            const Slot& b = slots[y];
+            if (!b.volume || y == x || (b.body_object && y < x)) continue;
+            test(x, y, stats);
+        }
+    }
+}
+
+// Moving against moving: sweep along x.
+void PhysicsWorld::Impl::pairs_among_moving(PhysicsStats& stats) {
+    std::sort(moving.begin(), moving.end(), [&](std::uint32_t x, std::uint32_t y) {
+        const float ax = slots[x].box.min_x, bx = slots[y].box.min_x;
+        return ax != bx ? ax < bx : x < y;
+    });
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        const Slot& a = slots[moving[i]];
+        for (std::size_t j = i + 1; j < moving.size(); ++j) {
+            if (slots[moving[j]].box.min_x > a.box.max_x) break;
+            test(moving[i], moving[j], stats);
+        }
+    }
+}
+
+// Moving against static: the grid cells each moving volume covers, and the oversized list.
+void PhysicsWorld::Impl::pairs_with_static(PhysicsStats& stats) {
+    for (std::uint32_t x : moving) {
+        const Slot& a = slots[x];
+        const std::uint32_t now = ++stamp;
+        auto visit = [&](std::uint32_t y) {
+            if (slots[y].stamp == now) return;
+            slots[y].stamp = now;
+            test(x, y, stats);
+        };
+        for (std::uint32_t y : oversized)
+            visit(y);
+        const int x0 = cell_of(a.box.min_x), x1 = cell_of(a.box.max_x);
+        const int z0 = cell_of(a.box.min_z), z1 = cell_of(a.box.max_z);
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int cz = z0; cz <= z1; ++cz)
+                if (auto it = grid.find(key(cx, cz)); it != grid.end())
+                    for (std::uint32_t y : it->second)
+                        visit(y);
+    }
+}
+
+// Enter and leave: the difference of two sorted sets, in pair order. Slots removed before this
+// step are free from here on.
+void PhysicsWorld::Impl::diff() {
+    events.clear();
+    auto note = [&](Pair p, bool entered) {
+        const Slot& a = slots[p.a];
+        const Slot& b = slots[p.b];
+        events.push_back({a.object, a.body_object, b.object, b.body_object, entered});
+    };
+    std::size_t i = 0, j = 0;
+    while (i < previous.size() || j < current.size()) {
+        if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
+            note(previous[i++], false);
+        } else if (i == previous.size() || current[j] < previous[i]) {
+            note(current[j++], true);
+        } else {
+            ++i, ++j;
+        }
+    }
+    std::swap(previous, current);
+    for (std::uint32_t s : freeing)
+        free_slots.push_back(s);
+    freeing.clear();
+    for (const Event& ev : events)
+        if (ev.entered) entered_this_frame.push_back(ev);
+}
+
+// Each event to both sides and to the bodies they belong to. Callbacks may add, remove or move
+// anything; events hold only handles, so a side that went meanwhile is skipped.
+void PhysicsWorld::Impl::dispatch(Engine& engine) {
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        const Event ev = events[e];
+        Object* a = ev.a.get();
+        Object* b = ev.b.get();
+        if (!a || !b) continue;
+        engine.dispatch_contact(*a, *b, ev.entered);
+        if (ev.a_body && ev.a_body != ev.a)
+            if (Object* ab = ev.a_body.get()) engine.dispatch_contact(*ab, *b, ev.entered);
+        if ((a = ev.a.get()) == nullptr || (b = ev.b.get()) == nullptr) continue;
+        engine.dispatch_contact(*b, *a, ev.entered);
+        if (ev.b_body && ev.b_body != ev.b)
+            if (Object* bb = ev.b_body.get()) engine.dispatch_contact(*bb, *a, ev.entered);
+    }
+}
 
 PhysicsWorld::PhysicsWorld(Engine& engine, float cell_size)
     : engine_(engine), impl_(std::make_unique<Impl>(cell_size)) {
@@ -311,163 +469,41 @@ void PhysicsWorld::remove(TriggerVolume& volume) {
     m.dying.push_back(s);
 }
 
+// One step: bodies move, volumes take their new places, the broad phases find this step's
+// overlapping pairs, the diff with the last step's pairs gives the events, and the events go out.
 void PhysicsWorld::physics_step(double dt) {
     Impl& m = *impl_;
-    const float fdt = static_cast<float>(dt);
     ++stats_.steps;
     stats_.narrow_tests = 0;
     // Slots removed before this step are released once this step's diff has seen them go.
     std::swap(m.freeing, m.dying);
-
-    // Bodies move.
-    for (Body* b : m.bodies) {
-        if (b->kinematic) continue;
-        const float keep = std::max(0.0f, 1.0f - b->linear_damping * fdt);
-        b->velocity = b->velocity * keep;
-        if (b->velocity == Vec3{} && b->yaw_rate == 0) continue;
-        Object& o = b->object();
-        Vec3 p = o.position() + b->velocity * fdt;
-        if (m.bounded) {
-            auto clamp_axis = [](float& pos, float& vel, float lo, float hi) {
-                if (pos < lo) {
-                    pos = lo;
-                    vel = std::max(vel, 0.0f);
-                } else if (pos > hi) {
-                    pos = hi;
-                    vel = std::min(vel, 0.0f);
-                }
-            };
-            clamp_axis(p.x, b->velocity.x, m.lo.x, m.hi.x);
-            clamp_axis(p.z, b->velocity.z, m.lo.z, m.hi.z);
-        }
-        if (b->yaw_rate != 0)
-            o.set_position_and_yaw(p, o.yaw() + b->yaw_rate * fdt);
-        else
-            o.set_position(p);
-    }
-
-    // Static volumes moved by code go to their new cells; hierarchy changes may reclassify.
-    if (m.reclassify_all) {
-        m.reclassify_all = false;
-        for (std::uint32_t s = 0; s < m.slots.size(); ++s)
-            if (m.slots[s].volume) m.classify(s);
-        engine_.take_moved(m.moved);
-    } else {
-        engine_.take_moved(m.moved);
-        for (Handle h : m.moved)
-            if (auto* o = static_cast<Object*>(HandleTable::resolve(h))) m.classify_subtree(*o);
-    }
-    for (std::uint32_t s : m.moving)
-        m.refresh_shape(m.slots[s]);
-
-    // Overlaps of this step.
+    m.integrate(static_cast<float>(dt));
+    m.refresh(engine_);
     m.current.clear();
-    auto test = [&](std::uint32_t x, std::uint32_t y) {
-        const Impl::Slot& a = m.slots[x];
-        const Impl::Slot& b = m.slots[y];
-        if (m.same_mover(a, b)) return;
-        ++stats_.narrow_tests;
-        if (aabbs_meet(a.box, b.box) && shapes_meet(a.placed, b.placed)) m.pair(x, y);
-    };
     if (brute_force_) {
-        for (std::size_t i = 0; i < m.moving.size(); ++i) {
-            const std::uint32_t x = m.moving[i];
-            for (std::uint32_t y = 0; y < m.slots.size(); ++y) {
-                const Impl::Slot& b = m.slots[y];
-                if (!b.volume || y == x || (b.body_object && y < x)) continue;
-                test(x, y);
-            }
-        }
+        m.pairs_by_brute_force(stats_);
     } else {
-        // Moving against moving: sweep along x.
-        std::sort(m.moving.begin(), m.moving.end(), [&](std::uint32_t x, std::uint32_t y) {
-            const float ax = m.slots[x].box.min_x, bx = m.slots[y].box.min_x;
-            return ax != bx ? ax < bx : x < y;
-        });
-        for (std::size_t i = 0; i < m.moving.size(); ++i) {
-            const Impl::Slot& a = m.slots[m.moving[i]];
-            for (std::size_t j = i + 1; j < m.moving.size(); ++j) {
-                if (m.slots[m.moving[j]].box.min_x > a.box.max_x) break;
-                test(m.moving[i], m.moving[j]);
-            }
-        }
-        // Moving against static: the grid cells each moving volume covers.
-        for (std::uint32_t x : m.moving) {
-            const Impl::Slot& a = m.slots[x];
-            const std::uint32_t stamp = ++m.stamp;
-            auto visit = [&](std::uint32_t y) {
-                if (m.slots[y].stamp == stamp) return;
-                m.slots[y].stamp = stamp;
-                test(x, y);
-            };
-            for (std::uint32_t y : m.oversized)
-                visit(y);
-            const int x0 = m.cell_of(a.box.min_x), x1 = m.cell_of(a.box.max_x);
-            const int z0 = m.cell_of(a.box.min_z), z1 = m.cell_of(a.box.max_z);
-            for (int cx = x0; cx <= x1; ++cx)
-                for (int cz = z0; cz <= z1; ++cz)
-                    if (auto it = m.grid.find(Impl::key(cx, cz)); it != m.grid.end())
-                        for (std::uint32_t y : it->second)
-                            visit(y);
-        }
+        m.pairs_among_moving(stats_);
+        m.pairs_with_static(stats_);
     }
     std::sort(m.current.begin(), m.current.end());
     stats_.overlaps = m.current.size();
-
-    // Enter and leave: the difference of two sorted sets, in pair order.
-    m.events.clear();
-    auto note = [&](Impl::Pair p, bool entered) {
-        const Impl::Slot& a = m.slots[p.a];
-        const Impl::Slot& b = m.slots[p.b];
-        m.events.push_back({a.object, a.body_object, b.object, b.body_object, entered});
-    };
-    std::size_t i = 0, j = 0;
-    while (i < m.previous.size() || j < m.current.size()) {
-        if (j == m.current.size() || (i < m.previous.size() && m.previous[i] < m.current[j])) {
-            note(m.previous[i++], false);
-        } else if (i == m.previous.size() || m.current[j] < m.previous[i]) {
-            note(m.current[j++], true);
-        } else {
-            ++i, ++j;
-        }
-    }
-    std::swap(m.previous, m.current);
-    for (std::uint32_t s : m.freeing)
-        m.free_slots.push_back(s);
-    m.freeing.clear();
-
-    for (const Impl::Event& ev : m.events)
-        if (ev.entered) m.entered_this_frame.push_back(ev);
-
-    // Callbacks may add, remove or move anything; events hold only handles.
-    auto resolve = [](Handle h) { return static_cast<Object*>(HandleTable::resolve(h)); };
-    for (std::size_t e = 0; e < m.events.size(); ++e) {
-        const Impl::Event ev = m.events[e];
-        Object* a = resolve(ev.a);
-        Object* b = resolve(ev.b);
-        if (!a || !b) continue;
-        engine_.dispatch_contact(*a, *b, ev.entered);
-        if (ev.a_body && ev.a_body != ev.a)
-            if (Object* ab = resolve(ev.a_body)) engine_.dispatch_contact(*ab, *b, ev.entered);
-        if ((a = resolve(ev.a)) == nullptr || (b = resolve(ev.b)) == nullptr) continue;
-        engine_.dispatch_contact(*b, *a, ev.entered);
-        if (ev.b_body && ev.b_body != ev.b)
-            if (Object* bb = resolve(ev.b_body)) engine_.dispatch_contact(*bb, *a, ev.entered);
-    }
+    m.diff();
+    m.dispatch(engine_);
 }
 
 void PhysicsWorld::frame_start() { impl_->entered_this_frame.clear(); }
 
-bool PhysicsWorld::entered_this_frame(const Object& a, Handle b) const {
-    auto at_or_under = [](Handle h, const Object& root) {
-        for (const Object* o = static_cast<const Object*>(HandleTable::resolve(h)); o; o = o->parent())
+bool PhysicsWorld::entered_this_frame(const Object& a, Handle<Object> b) const {
+    auto at_or_under = [](Handle<Object> h, const Object& root) {
+        for (const Object* o = h.get(); o; o = o->parent())
             if (o == &root) return true;
         return false;
     };
     // Either side of the pair may be `b`; a destroyed `b` still matches by handle.
-    auto under_b = [&](Handle h) {
+    auto under_b = [&](Handle<Object> h) {
         if (h == b) return true;
-        const auto* root = static_cast<const Object*>(HandleTable::resolve(b));
+        const Object* root = b.get();
         return root && at_or_under(h, *root);
     };
     for (const Impl::Event& ev : impl_->entered_this_frame) {
@@ -503,8 +539,8 @@ std::vector<Object*> PhysicsWorld::overlapping(const TriggerVolume& volume) cons
     const std::uint32_t s = volume.index_ - 1;
     for (const Impl::Pair& p : impl_->previous) {
         if (p.a != s && p.b != s) continue;
-        const Handle other = impl_->slots[p.a == s ? p.b : p.a].object;
-        if (auto* o = static_cast<Object*>(HandleTable::resolve(other))) out.push_back(o);
+        const Handle<Object> other = impl_->slots[p.a == s ? p.b : p.a].object;
+        if (Object* o = other.get()) out.push_back(o);
     }
     return out;
 }

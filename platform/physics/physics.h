@@ -97,7 +97,7 @@ public:
     // True when, in this frame's physics steps, a volume at or under `a` started overlapping one
     // at or under `b`. Still true after a callback of that step switched `b` off or destroyed it
     // (a zone that removes itself on contact), which `touching` can no longer see.
-    bool entered_this_frame(const Object& a, Handle b) const;
+    bool entered_this_frame(const Object& a, Handle<Object> b) const;
 
     // Called by the components.
     void add(Body& body);

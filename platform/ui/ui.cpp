@@ -11,51 +11,53 @@ FURROW_NO_HANDLERS(RectTransform)
 FURROW_NO_HANDLERS(Image)
 FURROW_NO_HANDLERS(Slider)
 
-bool UiEvent::bind(Component& target, std::string_view handler) { return add(target, handler, false, 0); }
-
-bool UiEvent::bind(Component& target, std::string_view handler, int argument) {
-    return add(target, handler, true, argument);
+bool UiEvent::bind(Component& target, std::string_view handler) {
+    return bind_handler(Callback::handler(target, handler));
 }
 
-bool UiEvent::add(Component& target, std::string_view handler, bool has_argument, int argument) {
-    const HandlerEntry* entry = target.handlers().find(handler);
-    if (!entry || entry->takes_int != has_argument) {
-        target.log().error(
-            "Cannot bind " + std::string(target.type_name()) + "." + std::string(handler) +
-            (entry ? (has_argument ? ": it takes no argument" : ": it needs an argument") : ": no such handler"));
+bool UiEvent::bind(Component& target, std::string_view handler, int argument) {
+    return bind_handler(Callback::handler(target, handler, argument));
+}
+
+bool UiEvent::bind_handler(Callback callback) {
+    if (!callback) return false;  // Callback::handler said why
+    if (!callback.handler_entry()) {
+        if (Component* target = callback.target())
+            target->log().error("Cannot bind " + callback.description() + ": it is not a published handler");
         return false;
     }
-    bindings_.push_back({Ref<Component>(&target), entry, has_argument, argument});
+    callbacks_.push_back(std::move(callback));
     return true;
 }
 
-void UiEvent::invoke() {
-    // A binding may change the list (a scene load, a rebind); walk a copy.
-    const auto bindings = bindings_;
-    for (const Binding& b : bindings) {
-        Component* target = b.target.get();
-        if (!target) continue;
-        target->engine().guarded(*target, b.handler->name, [&] { b.handler->call(*target, b.argument); });
-    }
-    const auto listeners = listeners_;
-    for (const auto& listener : listeners)
-        listener();
+void UiEvent::add(Callback callback) {
+    if (callback) callbacks_.push_back(std::move(callback));
+}
+
+void UiEvent::add_listener(std::function<void()> listener) {
+    callbacks_.push_back(Callback::unowned("listener", std::move(listener)));
 }
 
 void UiEvent::bind_set_active(Object& target, bool active) {
-    add_listener([object = Ref<Object>(&target), active] {
-        if (object) object->set_active(active);
-    });
+    callbacks_.push_back(
+        Callback::unowned(target.name() + (active ? " on" : " off"), [object = Ref<Object>(&target), active] {
+            if (object) object->set_active(active);
+        }));
+}
+
+void UiEvent::invoke() {
+    // A callback may change the list (a scene load, a rebind): walk the list as it was.
+    const auto callbacks = callbacks_;
+    for (const Callback& callback : callbacks)
+        callback();
 }
 
 std::vector<std::string> UiEvent::describe() const {
     std::vector<std::string> out;
-    for (const Binding& b : bindings_) {
-        std::string s = b.target ? std::string(b.target->type_name()) : std::string("(gone)");
-        s += "." + std::string(b.handler->name);
-        if (b.has_argument) s += "(" + std::to_string(b.argument) + ")";
-        out.push_back(std::move(s));
-    }
+    for (const Callback& c : callbacks_)
+        if (c.handler_entry())
+            out.push_back((c.target() ? std::string(c.class_name()) : std::string("(gone)")) + "." +
+                          c.member_description());
     return out;
 }
 

@@ -22,36 +22,46 @@ public:
     bool world_space = false;
 };
 
-// What a button or event runs: handlers bound by name, as scenes wire them, and code listeners.
+// What a button or event runs, in the order it was added: handlers of components (bound at
+// compile time, `on_click.bind<&GameManager::Pause>(game)`, or by name for scripts and tests),
+// objects switched on or off, and code listeners. Every entry is a Callback, so a target
+// destroyed since is skipped with a log line.
+//
+// Invoking runs the list as it was when the invocation began: an entry that adds, removes or
+// clears entries (a rebind, a scene load) changes the next invocation, not this one.
 class UiEvent {
 public:
-    // Resolves the handler in the target's table now; a name the class does not publish, or an
+    // A published handler of the target's class; a member the class does not publish is a
+    // wiring mistake (it could not be named to scripts or on help screens): logged, not bound.
+    template <auto F, class T>
+    bool bind(T& target) {
+        return bind_handler(Callback::to<F>(target));
+    }
+    template <auto F, class T>
+    bool bind(T& target, int argument) {
+        return bind_handler(Callback::to<F>(target, argument));
+    }
+    // By name, resolved in the target's table now; a name the class does not publish, or an
     // argument the handler does not take, is a wiring mistake: logged, nothing bound.
     bool bind(Component& target, std::string_view handler);
     bool bind(Component& target, std::string_view handler, int argument);
-    void add_listener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // Any callback; it is not listed by describe() unless it calls a published handler.
+    void add(Callback callback);
+    void add_listener(std::function<void()> listener);
     // Switches `target` on or off when the event fires, as a scene's click list would; a target
     // destroyed since is skipped.
     void bind_set_active(Object& target, bool active);
-    void clear() {
-        bindings_.clear();
-        listeners_.clear();
-    }
+    void clear() { callbacks_.clear(); }
     void invoke();
-    bool empty() const { return bindings_.empty() && listeners_.empty(); }
-    // "GameManager.Pause", "GameManager.ControlsSetting(1)": for help screens and tests.
+    bool empty() const { return callbacks_.empty(); }
+    std::size_t size() const { return callbacks_.size(); }
+    // The handlers it calls, "GameManager.Pause", "GameManager.ControlsSetting(1)", a destroyed
+    // target as "(gone).Pause": for help screens and tests.
     std::vector<std::string> describe() const;
 
 private:
-    struct Binding {
-        Ref<Component> target;
-        const HandlerEntry* handler = nullptr;
-        bool has_argument = false;
-        int argument = 0;
-    };
-    bool add(Component& target, std::string_view handler, bool has_argument, int argument);
-    std::vector<Binding> bindings_;
-    std::vector<std::function<void()>> listeners_;
+    bool bind_handler(Callback callback);
+    std::vector<Callback> callbacks_;
 };
 
 class Button : public Component {

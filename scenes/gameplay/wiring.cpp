@@ -1,5 +1,6 @@
 // The managers and what they are wired to: the level manager, the cutscene director, the farmer's
-// boarding component, and every button bound to its handler by name.
+// boarding component, and every button bound to its handler (checked when compiled; the handler
+// keeps its name for scripts and help screens).
 
 #include "game/AudioManager.h"
 #include "game/CharacterPlayer.h"
@@ -18,25 +19,25 @@ std::vector<engine::Ref<T>> refs(const std::vector<T*>& objects) {
 
 void bind_buttons(GameManager& game, AudioManager& audio, const Hud& h) {
     const auto& b = h.buttons;
-    b.Pause->on_click.bind(game, "Pause");
+    b.Pause->on_click.bind<&GameManager::Pause>(game);
     b.Pause->on_click.bind_set_active(*h.PausePanel, true);
-    b.Resume->on_click.bind(game, "Resume");
+    b.Resume->on_click.bind<&GameManager::Resume>(game);
     b.Resume->on_click.bind_set_active(*h.PausePanel, false);
     for (engine::Button* restart : {b.Restart, b.completedRestart, b.failRestart})
-        restart->on_click.bind(game, "Restart");
+        restart->on_click.bind<&GameManager::Restart>(game);
     for (engine::Button* menu : {b.Menu, b.completedMenu, b.failMenu})
-        menu->on_click.bind(game, "Menu");
-    b.NextButton->on_click.bind(game, "NextButton");
-    b.skipads->on_click.bind(game, "skipads");
-    b.ControlsSetting1->on_click.bind(game, "ControlsSetting", 1);
-    b.ControlsSetting2->on_click.bind(game, "ControlsSetting", 2);
-    b.changeController->on_click.bind(game, "changeController");
-    b.EngineStart->on_click.bind(game, "EngineStart");
-    b.Wheeling->on_press.bind(game, "WheelButtonClicked");
-    b.Wheeling->on_press.bind(audio, "WheelingSound");
-    b.Wheeling->on_release.bind(game, "WheelButtonexit");
-    b.HornSound->on_click.bind(audio, "HornSound");
-    b.skipButton->on_click.bind(game, "SkipTimeline");
+        menu->on_click.bind<&GameManager::Menu>(game);
+    b.NextButton->on_click.bind<&GameManager::NextButton>(game);
+    b.skipads->on_click.bind<&GameManager::skipads>(game);
+    b.ControlsSetting1->on_click.bind<&GameManager::ControlsSetting>(game, 1);
+    b.ControlsSetting2->on_click.bind<&GameManager::ControlsSetting>(game, 2);
+    b.changeController->on_click.bind<&GameManager::changeController>(game);
+    b.EngineStart->on_click.bind<&GameManager::EngineStart>(game);
+    b.Wheeling->on_press.bind<&GameManager::WheelButtonClicked>(game);
+    b.Wheeling->on_press.bind<&AudioManager::WheelingSound>(audio);
+    b.Wheeling->on_release.bind<&GameManager::WheelButtonexit>(game);
+    b.HornSound->on_click.bind<&AudioManager::HornSound>(audio);
+    b.skipButton->on_click.bind<&GameManager::SkipTimeline>(game);
 }
 
 }  // namespace

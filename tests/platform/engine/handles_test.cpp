@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/engine/engine.h"
 #include "tests/platform/engine/recorder.h"
 
@@ -37,6 +39,25 @@ TEST(Handles, ReadAbsentAfterDestructionEvenWhenTheSlotIsReused) {
     Object& second = e.create_object("Second");
     EXPECT_FALSE(ref) << "a new object in the old slot is not the old one";
     EXPECT_TRUE(Ref<Object>(&second));
+}
+
+// One handle type per kind of target: an object's handle where a component's belongs does not compile.
+static_assert(!std::is_convertible_v<Handle<Object>, Handle<Component>>);
+static_assert(!std::is_convertible_v<Handle<Component>, Handle<Object>>);
+static_assert(std::is_same_v<decltype(Ref<Recorder>().handle()), Handle<Component>>);
+static_assert(std::is_same_v<decltype(Ref<Object>().handle()), Handle<Object>>);
+
+TEST(Handles, ObjectsAndComponentsHaveTablesOfTheirOwn) {
+    Journal journal;  // outlives the engine, which records into it while tearing down
+    Engine e;
+    Object& o = e.create_object("Barn");
+    auto& r = o.add_component<Recorder>(journal, "r");
+    EXPECT_EQ(o.handle().get(), &o);
+    EXPECT_EQ(r.handle().get(), &r);
+    // The same numbers in the other table name something else, or nothing.
+    EXPECT_NE(static_cast<void*>(Handle<Component>{o.handle().index, o.handle().generation}.get()),
+              static_cast<void*>(&o));
+    EXPECT_EQ(Handle<Component>::from_key(r.handle().key()), r.handle());
 }
 
 TEST(Handles, GlobalInstanceIsTakenOverAfterASceneReload) {

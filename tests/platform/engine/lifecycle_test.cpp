@@ -1,4 +1,4 @@
-// Callback order across frames and scene loads.
+// Callback order across frames and scene loads, and tree edits made from callbacks and builders.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,10 @@
 namespace furrow::engine::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -60,13 +63,6 @@ struct Dropper : Component {
     void on_destroy() override { engine().create_object("Straw", &object()); }
 };
 FURROW_NO_HANDLERS(Dropper)
-
-std::vector<std::string> updates(const Journal& journal) {
-    std::vector<std::string> out;
-    for (const auto& line : journal)
-        if (line.ends_with(":update")) out.push_back(line);
-    return out;
-}
 
 struct World {
     Journal journal;
@@ -227,10 +223,14 @@ TEST(Lifecycle, DestroyCallbacksCannotMoveObjectsAcrossTheEdgeOfTheDyingTree) {
     auto& adopt = barn.add_component<Mover>();
     adopt.who = &orphan;
     adopt.to = &barn;
+    CaptureSink log;
+    ScopedSink scoped(e.log(), log);
     e.destroy(barn);
     e.step(kFrame);
     EXPECT_TRUE(survivor.children().empty());
     EXPECT_EQ(orphan.parent(), nullptr);
+    EXPECT_TRUE(log.contains("Loft: not moved, it is being destroyed"));
+    EXPECT_TRUE(log.contains("Orphan: not moved, Barn is being destroyed"));
     EXPECT_TRUE(e.find_objects("Loft").empty());
     EXPECT_EQ(e.find_objects("Orphan").size(), 1u);
 }
@@ -271,7 +271,7 @@ TEST(Lifecycle, ReenabledComponentsRunInOrderEvenBehindARemovedLastEntry) {
     b.set_enabled(true);
     journal.clear();
     e.step(kFrame);
-    EXPECT_THAT(updates(journal), ElementsAre("early:update", "a:update", "b:update"));
+    EXPECT_THAT(updates_of(journal), ElementsAre("early:update", "a:update", "b:update"));
 }
 
 TEST(Lifecycle, ComponentReenabledInsideItsOwnOnEnableUpdatesOncePerFrame) {
@@ -284,16 +284,49 @@ TEST(Lifecycle, ComponentReenabledInsideItsOwnOnEnableUpdatesOncePerFrame) {
     f.set_enabled(true);
     journal.clear();
     e.step(kFrame);
-    EXPECT_THAT(updates(journal), ElementsAre("f:update"));
+    EXPECT_THAT(updates_of(journal), ElementsAre("f:update"));
 }
 
-TEST(Lifecycle, ComponentsWithoutPerFrameCallbacksStayOutOfTheLists) {
+// Only physics: one list, and only while running.
+struct Drifter : Component {
+    FURROW_COMPONENT(Drifter)
+    void on_physics_step() override {}
+};
+FURROW_NO_HANDLERS(Drifter)
+
+TEST(Lifecycle, ListMembershipFollowsTheStateAndTheCallbacksAClassHas) {
     Engine e;
     Object& o = e.create_object("Rock");
     auto& quiet = o.add_component<Quiet>();
-    for (int i = 0; i < 3; ++i)
-        e.step(kFrame);
+    auto& drifter = o.add_component<Drifter>();
+    EXPECT_EQ(quiet.lifecycle(), Lifecycle::starting);
+    e.step(kFrame);
+    e.step(kFrame);
     EXPECT_EQ(quiet.first_frames, 1);
+    EXPECT_EQ(quiet.lifecycle(), Lifecycle::running);
+    EXPECT_EQ(e.frame_list_size(kHookUpdate), 0u);
+    EXPECT_EQ(e.frame_list_size(kHookLate), 0u);
+    EXPECT_EQ(e.frame_list_size(kHookPhysics), 1u);
+
+    drifter.set_enabled(false);
+    EXPECT_EQ(drifter.lifecycle(), Lifecycle::idle);
+    EXPECT_EQ(e.frame_list_size(kHookPhysics), 0u);
+    o.set_active(false);
+    drifter.set_enabled(true);
+    EXPECT_EQ(drifter.lifecycle(), Lifecycle::idle) << "enabled, but its object is off";
+    o.set_active(true);
+    EXPECT_EQ(drifter.lifecycle(), Lifecycle::running);
+    EXPECT_EQ(e.frame_list_size(kHookPhysics), 1u);
+
+    Object& later = e.create_object("Later", nullptr, /*active=*/false);
+    auto& waiting = later.add_component<Drifter>();
+    EXPECT_EQ(waiting.lifecycle(), Lifecycle::attached);
+    later.set_active(true);
+    later.set_active(false);
+    EXPECT_EQ(waiting.lifecycle(), Lifecycle::created) << "switched off before its first frame";
+    e.destroy(later);
+    e.step(kFrame);
+    EXPECT_EQ(e.frame_list_size(kHookPhysics), 1u);
 }
 
 TEST(Lifecycle, CallbackErrorsAreLoggedAndTheFrameGoesOn) {
@@ -316,6 +349,294 @@ TEST(Lifecycle, QuitCallbacksRunOnceOnShutdown) {
     w.engine.shutdown();
     EXPECT_THAT(only(w.journal, "farmer"), ElementsAre("farmer:quit", "farmer:disable", "farmer:destroy"));
     EXPECT_TRUE(w.engine.quit_requested());
+}
+
+// ---------------------------------------------------------------- edits made by callbacks
+
+// Switches its own object on again from on_disable, once.
+struct Stubborn : Recorder {
+    FURROW_COMPONENT(Stubborn)
+    using Recorder::Recorder;
+    bool refuse = true;
+    void on_disable() override {
+        Recorder::on_disable();
+        if (std::exchange(refuse, false)) object().set_active(true);
+    }
+};
+FURROW_NO_HANDLERS(Stubborn)
+
+TEST(TreeEdits, AnObjectSwitchedBackOnFromOnDisableEndsActiveWithEveryComponentLive) {
+    Journal journal;
+    Engine e;
+    Object& o = e.create_object("Gate");
+    auto& stubborn = o.add_component<Stubborn>(journal, "stubborn");
+    auto& plain = o.add_component<Recorder>(journal, "plain");
+    Object& child = e.create_object("Latch", &o);
+    auto& latch = child.add_component<Recorder>(journal, "latch");
+    e.step(kFrame);
+    journal.clear();
+    o.set_active(false);
+    EXPECT_TRUE(o.active_in_hierarchy());
+    EXPECT_TRUE(stubborn.is_active_and_enabled());
+    EXPECT_TRUE(plain.is_active_and_enabled());
+    EXPECT_TRUE(latch.is_active_and_enabled());
+    journal.clear();
+    e.step(kFrame);
+    EXPECT_THAT(updates_of(journal), ElementsAre("stubborn:update", "plain:update", "latch:update"));
+}
+
+// Hides its children when enabled; a routine it starts there shows them again as soon as what
+// it waits for is ready, at once in its first step when it is ready already.
+struct ReadyCheck : Component {
+    FURROW_COMPONENT(ReadyCheck)
+    bool ready = true;
+    void on_enable() override {
+        for (Object* child : object().children())
+            child->set_active(false);
+        start_routine("CheckIfRewardReady", check());
+    }
+    Routine check() {
+        while (!ready)
+            co_await wait_real_seconds(2.0);
+        for (Object* child : object().children())
+            child->set_active(true);
+    }
+};
+FURROW_NO_HANDLERS(ReadyCheck)
+
+TEST(TreeEdits, ChildrenSwitchedOffInOnEnableAndOnInTheFirstStepOfItsRoutineAreLive) {
+    for (const bool in_a_scene : {true, false}) {
+        Journal journal;
+        Engine e;
+        Ref<ReadyCheck> check;
+        auto make = [&](Engine& engine) {
+            Object& button = engine.create_object("RewardedBtn");
+            check = &button.add_component<ReadyCheck>();
+            engine.create_object("Icon", &button).add_component<Recorder>(journal, "icon");
+        };
+        if (in_a_scene) {
+            BuildList list;
+            list.add("Shop", make);
+            e.set_build_list(std::move(list));
+            e.load_scene(0);
+        } else {
+            make(e);
+        }
+        e.step(kFrame);
+        // The icon was switched off before the walk reached it and on again: it comes up once.
+        EXPECT_THAT(journal, ElementsAre("icon:create", "icon:enable", "icon:first", "icon:update", "icon:late"))
+            << (in_a_scene ? "built by a scene" : "made outside one");
+
+        // Not ready: hidden until a check finds it ready.
+        check->set_enabled(false);
+        check->ready = false;
+        check->set_enabled(true);
+        Object& icon = *e.find_objects("Icon").front();
+        EXPECT_FALSE(icon.active_self());
+        check->ready = true;
+        for (int i = 0; i < 120; ++i)
+            e.step(kFrame);
+        EXPECT_TRUE(icon.active_in_hierarchy());
+        EXPECT_TRUE(icon.get_component<Recorder>()->is_active_and_enabled());
+    }
+}
+
+// Adds a component to its own object when enabled, once.
+struct Summoner : Component {
+    FURROW_COMPONENT(Summoner)
+    Journal* journal = nullptr;
+    void on_enable() override {
+        if (!get_component<Recorder>()) object().add_component<Recorder>(*journal, "alert");
+    }
+};
+FURROW_NO_HANDLERS(Summoner)
+
+TEST(TreeEdits, AComponentAddedInOnEnableIsCreatedAndEnabledAtOnce) {
+    Journal journal;
+    Engine e;
+    Object& panel = e.create_object("AlertPanel", nullptr, /*active=*/false);
+    panel.add_component<Summoner>().journal = &journal;
+    panel.set_active(true);
+    EXPECT_THAT(journal, ElementsAre("alert:create", "alert:enable"));
+    e.step(kFrame);
+    e.step(kFrame);
+    EXPECT_THAT(updates_of(journal), ElementsAre("alert:update", "alert:update")) << "once a frame";
+}
+
+// Tries to undo its own destruction.
+struct Clinger : Component {
+    FURROW_COMPONENT(Clinger)
+    void on_destroy() override {
+        object().find_child("Cellar")->set_active(true);
+        engine().keep_alive(object());
+    }
+};
+FURROW_NO_HANDLERS(Clinger)
+
+TEST(TreeEdits, EditsThatCannotBeMadeConsistentAreRefusedWithALine) {
+    Engine e;
+    CaptureSink log;
+    ScopedSink scoped(e.log(), log);
+    Object& barn = e.create_object("Barn", nullptr, /*active=*/false);
+    Object& loft = e.create_object("Loft", &barn);
+    loft.set_parent(&loft);
+    barn.set_parent(&loft);
+    EXPECT_EQ(barn.parent(), nullptr);
+    EXPECT_EQ(log.count("it would be its own ancestor"), 2u);
+    barn.set_active(true);
+    e.create_object("Cellar", &barn, /*active=*/false);
+    barn.add_component<Clinger>();
+    e.destroy(barn);
+    e.step(kFrame);
+    EXPECT_TRUE(e.find_objects("Barn").empty());
+    EXPECT_TRUE(log.contains("Cellar: not switched on, it is being destroyed"));
+    EXPECT_TRUE(log.contains("Barn: not kept alive, it is being destroyed"));
+}
+
+// ---------------------------------------------------------------- destroying components
+
+TEST(Lifecycle, ADestroyedComponentGoesAtTheEndOfTheFrameAndItsObjectStays) {
+    Journal journal;
+    Engine e;
+    Object& o = e.create_object("Scarecrow");
+    o.add_component<Recorder>(journal, "hat");
+    auto& coat = o.add_component<Recorder>(journal, "coat");
+    e.step(kFrame);
+    Ref<Recorder> gone = &coat;
+    e.destroy(coat);
+    // Marked before its first frame: it never gets one, nor a place in the per-frame lists.
+    auto& boots = o.add_component<Recorder>(journal, "boots");
+    e.destroy(boots);
+    journal.clear();
+    e.step(kFrame);
+    EXPECT_THAT(only(journal, "coat"),
+                ElementsAre("coat:physics", "coat:update", "coat:late", "coat:disable", "coat:destroy"));
+    EXPECT_THAT(only(journal, "boots"), ElementsAre("boots:disable", "boots:destroy"));
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(o.components().size(), 1u);
+    journal.clear();
+    e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("hat:physics", "hat:update", "hat:late"));
+}
+
+// ---------------------------------------------------------------- edits made while scenes change
+
+// Requests a load from its creation step.
+struct Requester : Recorder {
+    FURROW_COMPONENT(Requester)
+    Requester(Journal& journal, std::string label, std::string next)
+        : Recorder(journal, std::move(label)), next_(std::move(next)) {}
+    void on_create() override {
+        Recorder::on_create();
+        engine().load_scene(next_);
+    }
+    std::string next_;
+};
+FURROW_NO_HANDLERS(Requester)
+
+// Leaves a new root behind as its scene is torn down.
+struct Haunter : Component {
+    FURROW_COMPONENT(Haunter)
+    Journal* journal = nullptr;
+    void on_destroy() override { engine().create_object("Ghost").add_component<Recorder>(*journal, "ghost"); }
+};
+FURROW_NO_HANDLERS(Haunter)
+
+struct Scenes {
+    Journal journal;
+    Engine engine;
+    Ref<Object> radio, lamp;
+    Ref<Recorder> fan;
+
+    Scenes() {
+        BuildList list;
+        list.add("Farm", [this](Engine& e) {
+            e.create_object("Barn").add_component<Haunter>().journal = &journal;
+            Object& r = e.create_object("Radio");
+            r.add_component<Recorder>(journal, "radio");
+            e.keep_alive(r);
+            radio = &r;
+            Object& l = e.create_object("Lamp");
+            l.add_component<Recorder>(journal, "lamp");
+            fan = &l.add_component<Recorder>(journal, "fan");
+            e.keep_alive(l);
+            lamp = &l;
+        });
+        list.add("Market", [this](Engine& e) { e.create_object("Stall").add_component<Recorder>(journal, "stall"); });
+        list.add("Fair",
+                 [this](Engine& e) { e.create_object("Gate").add_component<Requester>(journal, "gate", "Market"); });
+        // Touches what the first scene kept alive.
+        list.add("Yard", [this](Engine& e) {
+            radio->add_component<Recorder>(journal, "tuner");
+            e.create_object("Aerial", radio.get()).add_component<Recorder>(journal, "aerial");
+            lamp->set_active(false);
+            radio->get_component<Recorder>()->set_enabled(false);
+        });
+        engine.set_build_list(std::move(list));
+        engine.load_scene("Farm");
+        engine.step(kFrame);
+    }
+};
+
+TEST(SceneRules, KeptObjectsTouchedByALaterBuildAreNotFrozen) {
+    Scenes s;
+    s.journal.clear();
+    s.engine.load_scene("Yard");
+    s.engine.step(kFrame);
+    EXPECT_THAT(only(s.journal, "lamp"), ElementsAre("lamp:disable"));
+    EXPECT_THAT(only(s.journal, "fan"), ElementsAre("fan:disable"));
+    EXPECT_THAT(only(s.journal, "radio"), ElementsAre("radio:disable"));
+    EXPECT_THAT(only(s.journal, "tuner"), ElementsAre("tuner:create", "tuner:enable", "tuner:first", "tuner:physics",
+                                                      "tuner:update", "tuner:late"));
+    EXPECT_THAT(only(s.journal, "aerial"), ElementsAre("aerial:create", "aerial:enable", "aerial:first",
+                                                       "aerial:physics", "aerial:update", "aerial:late"));
+    s.journal.clear();
+    s.engine.step(kFrame);
+    EXPECT_THAT(updates_of(s.journal), ElementsAre("tuner:update", "aerial:update"));
+}
+
+TEST(SceneRules, AnObjectMadeWhileTheSceneIsTornDownGoesWithIt) {
+    Scenes s;
+    s.engine.load_scene("Market");
+    s.engine.step(kFrame);
+    EXPECT_TRUE(s.engine.find_objects("Ghost").empty());
+    EXPECT_THAT(only(s.journal, "ghost"), Not(Contains("ghost:update")));
+    EXPECT_THAT(s.engine.find_objects("Radio"), Not(IsEmpty())) << "kept objects stay";
+}
+
+TEST(SceneRules, ALoadRequestedWhileALoadAppliesWaitsForTheNextFrame) {
+    for (const bool background : {false, true}) {
+        Scenes s;
+        s.journal.clear();
+        if (background)
+            ASSERT_TRUE(s.engine.load_scene_async("Fair"));
+        else
+            ASSERT_TRUE(s.engine.load_scene("Fair"));
+        for (int i = 0; i < 40 && s.engine.active_scene().name != "Fair"; ++i)
+            s.engine.step(kFrame);
+        ASSERT_EQ(s.engine.active_scene().name, "Fair");
+        EXPECT_THAT(only(s.journal, "gate"), ElementsAre("gate:create", "gate:enable", "gate:first", "gate:physics",
+                                                         "gate:update", "gate:late"));
+        s.engine.step(kFrame);
+        EXPECT_EQ(s.engine.active_scene().name, "Market");
+    }
+}
+
+TEST(SceneRules, BackgroundLoadsCompleteInTurn) {
+    Scenes s;
+    s.engine.set_async_load_frames(2);
+    auto market = s.engine.load_scene_async("Market");
+    auto yard = s.engine.load_scene_async("Yard");
+    ASSERT_TRUE(market && yard);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        s.engine.step(kFrame);
+        if (seen.empty() || seen.back() != s.engine.active_scene().name) seen.push_back(s.engine.active_scene().name);
+    }
+    EXPECT_THAT(seen, ElementsAre("Farm", "Market", "Yard"));
+    EXPECT_TRUE(market->is_done());
+    EXPECT_TRUE(yard->is_done());
+    EXPECT_FLOAT_EQ(market->progress(), 1.0f);
 }
 
 }  // namespace

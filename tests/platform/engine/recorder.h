@@ -66,4 +66,12 @@ inline FURROW_NO_HANDLERS(Quiet)
     return out;
 }
 
+// The per-frame updates in the journal, in order.
+inline std::vector<std::string> updates_of(const Journal& journal) {
+    std::vector<std::string> out;
+    for (const auto& line : journal)
+        if (line.ends_with(":update")) out.push_back(line);
+    return out;
+}
+
 }  // namespace furrow::engine::testing

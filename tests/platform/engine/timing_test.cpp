@@ -1,7 +1,14 @@
-// Routines, delayed calls and the fixed physics step, under time scale 1 and 0.
+// Routines, delayed calls and the fixed physics step, under time scale 1 and 0, and time that is
+// not a number.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "tests/platform/engine/recorder.h"
@@ -44,8 +51,12 @@ public:
         cancel_invoke("Again");
         invoke("Again", 1.0);
     }
+    void Echo() {
+        journal->push_back("Echo " + std::to_string(engine().frame_count()));
+        invoke("Echo", 0);
+    }
 };
-FURROW_HANDLER_TABLE(Clockwork, FURROW_HANDLER(Boarding), FURROW_HANDLER(Again))
+FURROW_HANDLER_TABLE(Clockwork, FURROW_HANDLER(Boarding), FURROW_HANDLER(Again), FURROW_HANDLER(Echo))
 
 struct Rig {
     Journal journal;  // outlives the engine, which records into it while tearing down
@@ -122,6 +133,33 @@ TEST(Routines, EndWithTheirObjectButNotWithTheComponent) {
     EXPECT_EQ(rig.engine.routines().running_count(), 0u);
 }
 
+// Starts a routine from its first update.
+struct Starter : Component {
+    FURROW_COMPONENT(Starter)
+    Journal* journal = nullptr;
+    void on_update() override {
+        if (!std::exchange(started, true)) start_routine("ticking", ticking());
+    }
+    Routine ticking() {
+        for (;;) {
+            journal->push_back("tick " + std::to_string(engine().frame_count()));
+            co_await next_frame();
+        }
+    }
+    bool started = false;
+};
+FURROW_NO_HANDLERS(Starter)
+
+TEST(Routines, OneStartedFromAnUpdateStepsOnceInItsFirstFrame) {
+    Journal journal;
+    Engine e;
+    e.create_object("Starter").add_component<Starter>().journal = &journal;
+    e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("tick 1")) << "the routines phase comes after the updates";
+    e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("tick 1", "tick 2"));
+}
+
 TEST(Routines, ShutdownFromInsideARoutineEndsIt) {
     Rig rig;
     rig.clock->start_routine("quitting", rig.clock->quitting());
@@ -191,6 +229,34 @@ TEST(DelayedCalls, EqualDueTimesKeepScheduleOrderAndSelfCancelIsSafe) {
     EXPECT_TRUE(rig.clock->is_invoking("Again"));
 }
 
+TEST(DelayedCalls, AZeroSecondCallReschedulingItselfRunsOnceAFrame) {
+    Rig rig;
+    rig.clock->invoke("Echo", 0);
+    rig.frames(3);
+    EXPECT_THAT(rig.journal, ElementsAre("Echo 2", "Echo 3", "Echo 4"));
+}
+
+TEST(DelayedCalls, TakeAnyCallbackAndCancelByNameWhateverTheBinding) {
+    Rig rig;
+    CaptureSink log;
+    ScopedSink scoped(rig.engine.log(), log);
+    Object& other = rig.engine.create_object("Other");
+    auto& stranger = other.add_component<Clockwork>();
+    stranger.journal = &rig.journal;
+    rig.clock->invoke(Callback::to<&Clockwork::Boarding>(*rig.clock), 0.5);
+    rig.clock->invoke(Callback::to<&Clockwork::Boarding>(stranger), 0.5);
+    rig.clock->invoke(Callback::owned_by(*rig.clock, "Clock's note", [&] { rig.journal.push_back("note"); }), 0.5);
+    EXPECT_TRUE(rig.clock->is_invoking("Boarding"));
+    rig.clock->cancel_invoke("Boarding");
+    EXPECT_FALSE(rig.clock->is_invoking("Boarding")) << "both Boarding calls, on either target";
+    rig.clock->invoke(Callback::to<&Clockwork::Boarding>(stranger), 0.5);
+    rig.engine.destroy(other);
+    rig.frames(30);
+    EXPECT_THAT(rig.journal, ElementsAre("note"));
+    EXPECT_TRUE(log.contains("Clockwork.Boarding: dropped, its target is gone"));
+    EXPECT_EQ(rig.engine.delayed_calls().queued(), 0u);
+}
+
 TEST(DelayedCalls, UnknownHandlerIsLoggedNotScheduled) {
     Rig rig;
     CaptureSink log;
@@ -209,6 +275,175 @@ TEST(Physics, FixedStepFollowsScaledTime) {
     rig.frames(60);
     EXPECT_EQ(rig.clock->physics_steps - before, 50);
 }
+
+// Routines that change the scheduler from their clean-up, and routines on another component.
+
+struct Tidy;
+
+// Starts another routine of its component when the routine that holds it ends.
+struct StartsOnCleanup {
+    Tidy* owner;
+    ~StartsOnCleanup();
+};
+
+struct Tidy : Component {
+    FURROW_COMPONENT(Tidy)
+    Journal* journal = nullptr;
+    Routine holding() {
+        StartsOnCleanup guard{this};
+        for (;;) {
+            journal->push_back("holding");
+            co_await next_frame();
+        }
+    }
+    Routine after() {
+        for (;;) {
+            journal->push_back("after");
+            co_await next_frame();
+        }
+    }
+};
+FURROW_NO_HANDLERS(Tidy)
+
+StartsOnCleanup::~StartsOnCleanup() { owner->start_routine("after", owner->after()); }
+
+TEST(RoutineRules, ARoutineStartedByAnotherOnesCleanUpRunsAndTheStoppedOneStaysStopped) {
+    Journal journal;
+    Engine e;
+    auto& tidy = e.create_object("Tidy").add_component<Tidy>();
+    tidy.journal = &journal;
+    tidy.start_routine("holding", tidy.holding());
+    tidy.stop_routine("holding");
+    EXPECT_THAT(journal, ElementsAre("holding", "after"));
+    EXPECT_EQ(e.routines().running_count(), 1u);
+    e.step(kFrame);
+    e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("holding", "after", "after", "after"));
+}
+
+// Runs a member coroutine of another component.
+struct Borrower : Component {
+    FURROW_COMPONENT(Borrower)
+};
+FURROW_NO_HANDLERS(Borrower)
+
+struct Lender : Component {
+    FURROW_COMPONENT(Lender)
+    Journal* journal = nullptr;
+    std::string label = "lender";
+    Routine counting() {
+        for (;;) {
+            journal->push_back(label);
+            co_await next_frame();
+        }
+    }
+};
+FURROW_NO_HANDLERS(Lender)
+
+TEST(RoutineRules, AMemberCoroutineEndsWithItsComponentWhoeverStartedIt) {
+    Journal journal;
+    Engine e;
+    auto& borrower = e.create_object("Borrower").add_component<Borrower>();
+    auto& lender = e.create_object("Lender").add_component<Lender>();
+    lender.journal = &journal;
+    borrower.start_routine("counting", lender.counting());
+    // Not a member, but handed the component: it runs on it all the same.
+    borrower.start_routine("poking", [](int, Lender* l) -> Routine {
+        for (;;) {
+            l->journal->push_back("poke");
+            co_await next_frame();
+        }
+    }(0, &lender));
+    e.step(kFrame);
+    EXPECT_EQ(journal.size(), 4u);
+    e.destroy(lender.object());
+    e.step(kFrame);  // the routines step once more, then their component goes
+    e.step(kFrame);
+    EXPECT_EQ(journal.size(), 6u);
+    EXPECT_EQ(e.routines().running_count(), 0u);
+}
+
+// Time that is not a number, and zero-second calls beside calls due now.
+
+struct Clock : Component {
+    FURROW_COMPONENT(Clock)
+    Journal* journal = nullptr;
+    int physics_steps = 0;
+    void on_physics_step() override { ++physics_steps; }
+    Routine waiting(double seconds) {
+        co_await wait_seconds(seconds);
+        journal->push_back("waited " + std::to_string(engine().frame_count()));
+    }
+    void Due() { journal->push_back("Due " + std::to_string(engine().frame_count())); }
+};
+FURROW_HANDLER_TABLE(Clock, FURROW_HANDLER(Due))
+
+TEST(TimeRules, NotANumberNeverStopsTime) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const bool bad_scale : {true, false}) {
+        Journal journal;
+        Engine e;
+        CaptureSink log;
+        ScopedSink scoped(e.log(), log);
+        auto& clock = e.create_object("Clock").add_component<Clock>();
+        clock.journal = &journal;
+        e.step(kFrame);  // frame 1
+        if (bad_scale) {
+            e.set_time_scale(nan);
+            EXPECT_EQ(e.time_scale(), 1.0) << "refused";
+        } else {
+            e.step(nan);  // frame 2: no time passes
+        }
+        clock.start_routine("waiting", clock.waiting(1.0));
+        clock.invoke("Due", 1.0);
+        for (int i = 0; i < 60; ++i)
+            e.step(kFrame);
+        const std::string frame = std::to_string(e.frame_count());
+        EXPECT_THAT(journal, ElementsAre("waited " + frame, "Due " + frame)) << (bad_scale ? "scale" : "frame time");
+        EXPECT_TRUE(std::isfinite(e.time()));
+        EXPECT_GE(clock.physics_steps, 50);
+        EXPECT_FALSE(log.entries().empty()) << "the bad value is reported";
+    }
+}
+
+// A call due through the time slack alone must not wait behind a zero-second call scheduled in
+// the same frame, whose own turn is the next frame.
+struct Nudger : Component {
+    FURROW_COMPONENT(Nudger)
+    Journal* journal = nullptr;
+    std::uint64_t nudge_at = 0;
+    void on_update() override {
+        if (engine().frame_count() == nudge_at) invoke("Nudge", 0);
+    }
+    void Nudge() { journal->push_back("Nudge " + std::to_string(engine().frame_count())); }
+    void Due() { journal->push_back("Due " + std::to_string(engine().frame_count())); }
+};
+FURROW_HANDLER_TABLE(Nudger, FURROW_HANDLER(Nudge), FURROW_HANDLER(Due))
+
+class DelayedCallBesideAZeroSecondOne : public ::testing::TestWithParam<double> {};
+
+TEST_P(DelayedCallBesideAZeroSecondOne, RunsInTheFrameItIsDue) {
+    const double delay = GetParam();
+    Journal journal;
+    Engine e;
+    auto& n = e.create_object("Nudger").add_component<Nudger>();
+    n.journal = &journal;
+    e.step(kFrame);  // frame 1
+    n.invoke("Due", delay);
+    const auto due_frame = 1 + static_cast<std::uint64_t>(std::llround(delay * 60));
+    n.nudge_at = due_frame;
+    for (std::uint64_t i = 0; i < due_frame; ++i)
+        e.step(kFrame);
+    EXPECT_THAT(journal, ElementsAre("Due " + std::to_string(due_frame), "Nudge " + std::to_string(due_frame + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(GameDelays, DelayedCallBesideAZeroSecondOne, ::testing::Values(4.4, 0.5, 2.2, 7.0, 25.0, 32.7),
+                         [](const auto& info) {
+                             std::string name = std::to_string(info.param);
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return "After" + name.substr(0, name.find_last_not_of('0') + 1);
+                         });
 
 }  // namespace
 }  // namespace furrow::engine::testing

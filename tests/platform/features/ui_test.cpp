@@ -17,8 +17,16 @@ public:
     int last = 0;
     void Click() { ++clicks; }
     void Pick(int i) { last = i; }
+    void Unlisted() {}
+    // Rewires the button it is bound to while that button's click runs.
+    Button* rewire = nullptr;
+    void Rewire() {
+        ++clicks;
+        rewire->on_click.clear();
+        rewire->on_click.bind<&Counter::Pick>(*this, 5);
+    }
 };
-FURROW_HANDLER_TABLE(Counter, FURROW_HANDLER(Click), FURROW_HANDLER(Pick))
+FURROW_HANDLER_TABLE(Counter, FURROW_HANDLER(Click), FURROW_HANDLER(Pick), FURROW_HANDLER(Rewire))
 
 struct Fixture {
     Engine engine;
@@ -46,6 +54,32 @@ TEST(Button, ClickReachesBindingsOnlyWhenActiveAndInteractable) {
     EXPECT_EQ(f.counter.clicks, 1);
 }
 
+TEST(Button, MembersBoundAtCompileTimeKeepTheirHandlerNames) {
+    Fixture f;
+    ASSERT_TRUE(f.button.on_click.bind<&Counter::Click>(f.counter));
+    ASSERT_TRUE(f.button.on_click.bind<&Counter::Pick>(f.counter, 3));
+    EXPECT_EQ(f.button.on_click.describe(), (std::vector<std::string>{"Counter.Click", "Counter.Pick(3)"}));
+    EXPECT_TRUE(f.button.click());
+    EXPECT_EQ(f.counter.clicks, 1);
+    EXPECT_EQ(f.counter.last, 3);
+    // A member scripts could not name is a wiring mistake.
+    EXPECT_FALSE(f.button.on_click.bind<&Counter::Unlisted>(f.counter));
+    EXPECT_TRUE(f.log.contains("Cannot bind Counter.(member): it is not a published handler"));
+}
+
+TEST(Button, AClickListChangedWhileItRunsChangesTheNextClick) {
+    Fixture f;
+    f.counter.rewire = &f.button;
+    f.button.on_click.bind<&Counter::Rewire>(f.counter);
+    f.button.on_click.bind<&Counter::Click>(f.counter);
+    EXPECT_TRUE(f.button.click());
+    EXPECT_EQ(f.counter.clicks, 2) << "this click runs the list it started with";
+    EXPECT_EQ(f.counter.last, 0);
+    EXPECT_TRUE(f.button.click());
+    EXPECT_EQ(f.counter.clicks, 2);
+    EXPECT_EQ(f.counter.last, 5);
+}
+
 TEST(Button, WiringMistakesAreLoggedAndBindNothing) {
     Fixture f;
     EXPECT_FALSE(f.button.on_click.bind(f.counter, "Nope"));
@@ -67,6 +101,7 @@ TEST(Button, BindingToADestroyedComponentIsSkipped) {
     EXPECT_TRUE(f.button.click());
     EXPECT_EQ(listened, 1);
     EXPECT_EQ(f.button.on_click.describe(), std::vector<std::string>{"(gone).Click"});
+    EXPECT_TRUE(f.log.contains("Counter.Click: dropped, its target is gone"));
 }
 
 TEST(Button, HeldButtonReleasesOnce) {
