@@ -31,11 +31,15 @@
 #include "platform/engine/callback.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
-#include "platform/web/web_client.h"
 
 namespace furrow {
 
 class AdsController;
+
+namespace admob_detail {
+// What sets the three full-screen kinds apart (AdmobManager_FullScreen.cpp).
+struct FullScreenKind;
+}  // namespace admob_detail
 
 class AdmobManager : public engine::Component {
 public:
@@ -165,6 +169,8 @@ private:
     void InitializeGoogleMobileAds();
     void OnConsentInfoUpdated(std::optional<engine::FormError> error);
     void OnConsentFormHandled(std::optional<engine::FormError> error);
+    // The region check's request lives in the routine, so it is cancelled however the routine
+    // ends: answered, stopped, or its object deactivated or destroyed.
     engine::Routine CheckCountryCode();
     engine::Routine InitiliazeAdUnits();
     void Start_Banner();
@@ -185,7 +191,22 @@ private:
     // False, with one logged line, when `index` is outside a kind's `count` slots.
     bool slot_in_range(std::string_view operation, int index, std::size_t count);
 
+    void OnInitializationComplete(std::optional<engine::InitializationStatus> status);
+    // The two console lines of `_ExtraErrorLogs` after a failed load of any kind.
+    void LogLoadErrorDetails(const engine::LoadAdError& error);
+
     // full-screen (AdmobManager_FullScreen.cpp)
+    // Slot arrays, refusal flag, texts and the order of the show and close steps of one kind: one
+    // definition of the steps serves all three.
+    using FullScreenKind = admob_detail::FullScreenKind;
+    void RequestAndLoad(const FullScreenKind& kind, int index);
+    void OnFullScreenLoaded(const FullScreenKind& kind, int index, engine::FullScreenAdPtr ad,
+                            std::optional<engine::LoadAdError> error);
+    void ShowFullScreen(const FullScreenKind& kind, int index, engine::Callback reward, engine::Callback failed);
+    void RegisterFullScreenHandlers(const FullScreenKind& kind, engine::FullScreenAdPtr ad, int index);
+    void OnFullScreenClosed(const FullScreenKind& kind, int index, const std::optional<engine::AdError>& error);
+    // False when the slot held nothing.
+    bool DestroyFullScreen(const FullScreenKind& kind, int index);
     void RegisterInterstitialAdHandler(int index);
     void RegisterRewardedAdEventHandlers(engine::FullScreenAdPtr ad, int index);
     void RegisterRewardedInterstitialEventHandlers(int index);
@@ -198,15 +219,22 @@ private:
     // banners (AdmobManager_Banners.cpp)
     void InitializeBannerViews();
     void ListenToBannerAdEvents(int index);
+    // The entry line and the checks both load operations make before they create a view.
+    bool BannerMayLoad(std::string_view operation, int index);
+    void CreateAndLoadBanner(int index);
+    // Hides the visible banners whose unit `which` picks, to bring them back after a full-screen
+    // advert.
+    void StepAsideBanners(bool (*which)(const _bannerAd&));
 
     // app open (AdmobManager_AppOpen.cpp)
     void OnAppStateChanged(engine::AppState state);
+    void OnAppOpenLoaded(int index, engine::FullScreenAdPtr ad, std::optional<engine::LoadAdError> error);
+    void OnAppOpenClosed(int index, const std::optional<engine::AdError>& error);
     void RegisterEventHandlers(int index);
     engine::Routine ShowAppOpenAtStart();
     engine::Routine AppOpenCooldown();
 
-    // The region check's request: cancelled when the routine ends, however it ends.
-    engine::WebRequest country_request_;
+    // The ad SDK's app-state notification, released with the manager.
     engine::ScopedConnection app_state_connection_;
 };
 
