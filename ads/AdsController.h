@@ -15,10 +15,13 @@
 // calls the network-level operation of the same shape without the word Ad.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "ads/AdsRecords.h"
+#include "platform/ads/ad_network.h"
 #include "platform/engine/callback.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
@@ -190,6 +193,54 @@ public:
     engine::Routine Countdown_Admob_RewardedInterstitial(int index, engine::Callback _reward, engine::Callback _failed);
     engine::Routine CountdownInterstitial_All(int index);
     engine::Routine CountdownRewarded_All(int index, engine::Callback _reward, engine::Callback _failed);
+
+private:
+    // The removal guards: true, with the guard's message, when the flag refuses a request.
+    bool refused_by_removal();
+    bool refused_by_removal_all();
+
+    // The manager's full-screen slot lists that the controller reads.
+    enum class SlotKind : std::uint8_t { interstitial, rewarded, rewarded_interstitial };
+    const std::vector<engine::FullScreenAdPtr>& slots(SlotKind kind) const;
+    bool slot_exists(SlotKind kind, int index) const;
+    // Whether `index` is one of the kind's slots. When it is not, one line says which operation
+    // gave up, and the caller changes nothing.
+    bool has_slot(SlotKind kind, int index, std::string_view operation);
+    // The slot holds an advert; a slot the kind does not have holds none.
+    bool slot_loaded(SlotKind kind, int index) const;
+    // The priority walk for one slot: whether a network of adPriority has it loaded; empty when
+    // the walk reaches AdMob and the slot is not one of the kind's.
+    std::optional<bool> network_available(SlotKind kind, int index, std::string_view operation);
+
+    void set_loading_options(bool showloadingbar, bool showwhenloaded, bool showbackground, bool pausetimescale);
+    void set_loading_options(bool showloadingbar, bool showwhenloaded, bool showbackground, bool pausetimescale,
+                             bool pauseAudioListerner);
+    // An overlay object left unwired is skipped.
+    static void set_active(const engine::Ref<engine::Object>& object, bool active);
+
+    // The reachability check every InternetCheck.intervalMinutes of game time.
+    engine::Routine RepeatCheck();
+
+    // One countdown's rules, as the overlay's tables give them; RunCountdown is the cycle they
+    // share. `slots_exist` is asked first, and a countdown it refuses changes nothing.
+    struct Countdown {
+        std::function<bool()> slots_exist;
+        std::function<void()> request_loads;
+        std::function<bool()> ready;
+        bool ready_at_start = true;        // the first step's test can end it at once
+        bool sampled_before_wait = false;  // the priority countdowns' flags
+        // Everything after the display's "0" and the panel's switching off, given the time
+        // scale seen when the countdown began.
+        std::function<void(double)> hand_over;
+    };
+    engine::Routine RunCountdown(Countdown countdown);
+    // The first step's display, panel, background, time scale and volume; returns the time scale
+    // seen before.
+    double begin_countdown();
+    void show_countdown(float currentTime);
+    void set_volume(float volume);
+    void restore_time_and_volume(double timescale_seen);
+    void hide_banner_cover_after_countdown();
 };
 
 }  // namespace furrow
