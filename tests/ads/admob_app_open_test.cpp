@@ -185,7 +185,7 @@ TEST(AdmobAppOpen, AFailedLoadWaitsForTheNextChance) {
                     .scene = [](AdmobManager& m, AdsController&) { m._ExtraErrorLogs = true; }});
     scene.start();
     scene.seconds(2);
-    EXPECT_TRUE(scene.logged(debug("App open ad failed to load an ad with error : Code: 3")));
+    EXPECT_TRUE(scene.logged("###ADMOB### App open ad failed to load an ad with error : Code: 3"));
     EXPECT_TRUE(scene.logged("Load error string: Code: 3"));
     EXPECT_TRUE(scene.logged("Response info: {ResponseId: sandbox-"));
     EXPECT_FALSE(scene.manager().isLoadingAppopenAd[0]);

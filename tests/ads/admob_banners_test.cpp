@@ -39,7 +39,7 @@ TEST(AdmobBanners, SlotStates) {
         const char* screen;
         const char* flags;
         std::size_t views_created;
-        const char* line;
+        const char* line;  // the start of a framed line
     };
     const Case cases[] = {
         {"shown", 1, {show, wait}, "visible", "110", 1, "OnBannerAdLoaded"},
@@ -58,7 +58,13 @@ TEST(AdmobBanners, SlotStates) {
          "100",
          1,
          "OnBannerAdLoaded Called Hide Because _bannerShowing[index] == false"},
-        {"failed", 0, {show, wait}, "hidden", "010", 1, "_bannerViews 0 Banner ad failed to load with error: Code: 3"},
+        {"failed",
+         0,
+         {show, wait},
+         "hidden",
+         "010",
+         1,
+         "_bannerViews 0 Banner ad failed to load with error: Code: 3, Domain: sandbox.ads, Message: No fill."},
         {"failed, no retry", 0, {show, wait, hide, show, wait}, "hidden", "010", 1, "Banner showb at index 0"},
         {"destroyed", 1, {show, wait, destroy}, "none", "000", 1, "Destroying Banner at 0"},
         {"destroyed and shown again",
@@ -80,7 +86,7 @@ TEST(AdmobBanners, SlotStates) {
         EXPECT_EQ(flags(scene, 0), c.flags);
         EXPECT_EQ(scene.count("ads: create banner"), c.views_created);
         EXPECT_EQ(scene.sdk_loads(AdFormat::banner), c.views_created) << "one load per view, no retries";
-        EXPECT_TRUE(scene.logged(debug(c.line)));
+        EXPECT_TRUE(scene.logged("###ADMOB### " + std::string(c.line)));
         EXPECT_EQ(on_screen(scene, 1), "none") << "the other slot is untouched";
     }
 }

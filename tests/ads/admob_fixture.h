@@ -58,11 +58,11 @@ inline std::optional<engine::WebResponse> country_error() {
 }
 
 struct Options {
-    std::function<void(DeviceProfile&)> device;
+    std::function<void(DeviceProfile&)> device = {};
     // The scene sheet's values, set before anything is created.
-    std::function<void(AdmobManager&, AdsController&)> scene;
+    std::function<void(AdmobManager&, AdsController&)> scene = {};
     // What the saved progress holds at start.
-    std::function<void(engine::PrefsStore&)> store;
+    std::function<void(engine::PrefsStore&)> store = {};
     // What the lookup service answers; nullopt: it never answers.
     std::function<std::optional<engine::WebResponse>()> country = [] { return country_body("PK"); };
     // FirebaseInitializer and FirebaseAnalyticsHandler beside the manager, so paid adverts reach
@@ -152,9 +152,11 @@ public:
             n += e.text == text;
         return n;
     }
-    // Requests the SDK was sent for a format: "ads: load interstitial unit=..." lines.
+    // Requests the SDK was sent for a format, as its "ads: load ..." lines tell.
     std::size_t sdk_loads(AdFormat format) const {
-        return log.count("ads: load " + std::string(engine::ad_format_name(format)) + " unit=");
+        // A banner view loads under its own number: "ads: load banner #3 unit=...".
+        const char* after = format == AdFormat::banner ? " #" : " unit=";
+        return log.count("ads: load " + std::string(engine::ad_format_name(format)) + after);
     }
 
     engine::PrefsStore& store() { return engine::prefs(engine); }

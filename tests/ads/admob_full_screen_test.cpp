@@ -130,7 +130,7 @@ TEST(AdmobFullScreen, NothingLoadedNoFillAndFailuresToOpen) {
             scene.start();
             scene.seconds(kAllLoaded);
             AdmobManager& m = scene.manager();
-            EXPECT_TRUE(scene.logged(debug(k.no_fill_line)));
+            EXPECT_TRUE(scene.logged("###ADMOB### " + std::string(k.no_fill_line)));
             EXPECT_FALSE((m.*k.busy)[0]) << "a failed load leaves the slot idle";
             Raised raised(scene);
             Journal journal;

@@ -73,8 +73,9 @@ TEST(AdmobStartUp, TheCookieQuestion) {
         scene.seconds(3);
         EXPECT_EQ(scene.logged("ads: initialize"), !c.asked) << "the network waits for the answer";
 
-        if (c.press != Press::nothing)
+        if (c.press != Press::nothing) {
             EXPECT_TRUE((c.press == Press::yes ? scene.yes_button() : scene.no_button()).tap());
+        }
         scene.seconds(1);
         const bool answered = !c.asked || c.press != Press::nothing;
         EXPECT_EQ(scene.logged("ads: initialize"), answered);
@@ -84,9 +85,13 @@ TEST(AdmobStartUp, TheCookieQuestion) {
         if (c.stored_after) {
             EXPECT_EQ(scene.store().get_int(kConsentKey), *c.stored_after);
             EXPECT_EQ(scene.ads->application_preference(kConsentKey), *c.stored_after);
-            if (c.press != Press::nothing) EXPECT_FALSE(scene.store().dirty()) << "the answer is saved at once";
+            if (c.press != Press::nothing) {
+                EXPECT_FALSE(scene.store().dirty()) << "the answer is saved at once";
+            }
         }
-        if (*c.answer_line) EXPECT_EQ(scene.count(c.answer_line), 1u);
+        if (*c.answer_line) {
+            EXPECT_EQ(scene.count(c.answer_line), 1u);
+        }
     }
 }
 
@@ -169,7 +174,7 @@ TEST(AdmobStartUp, ConsentFailuresStillInitialiseTheSdk) {
         ASSERT_GE(scene.seconds_until(debug(c.initialisation), 2), 0);
         EXPECT_TRUE(scene.logged(debug(c.failure)));
         // The first loads still go out, and fail by themselves.
-        ASSERT_GE(scene.seconds_until(debug("Interstitial ad 0 failed to load an ad with error : Code: 2"), 3), 0);
+        ASSERT_GE(scene.seconds_until("###ADMOB### Interstitial ad 0 failed to load an ad with error : Code: 2", 3), 0);
     }
 }
 
@@ -236,8 +241,9 @@ TEST(AdmobStartUp, LowSpecDevices) {
             // Only a device that comes back online passes the test again.
             if (c.low && !c.offline) {
                 EXPECT_EQ(scene.sdk_loads(AdFormat::interstitial) + scene.sdk_loads(AdFormat::app_open), 0u);
-                if (!stop)
+                if (!stop) {
                     EXPECT_TRUE(scene.logged(debug("lowDeviceSpecs == true so returning without destroy banner")));
+                }
             }
         }
     }
@@ -249,7 +255,8 @@ TEST(AdmobStartUp, OnAttCompletedRunsTheStartUpAgain) {
     scene.seconds(1);
     AttPermissionRequest::OnAttCompleted.emit();
     scene.seconds(1);
-    EXPECT_EQ(scene.count("consent: update"), 2u);
+    // Ads may be requested by now, so the re-run goes straight to the SDK.
+    EXPECT_EQ(scene.count(debug("Consent CanRequestAds is True")), 1u);
     EXPECT_EQ(scene.exactly("ads: initialize"), 2u);
     EXPECT_EQ(scene.sdk_loads(AdFormat::app_open), 1u) << "the per-kind set-up is done once";
 
@@ -258,7 +265,7 @@ TEST(AdmobStartUp, OnAttCompletedRunsTheStartUpAgain) {
     scene.manager().set_enabled(true);
     AttPermissionRequest::OnAttCompleted.emit();
     scene.seconds(1);
-    EXPECT_EQ(scene.count("consent: update"), 4u);
+    EXPECT_EQ(scene.exactly("ads: initialize"), 4u);
 }
 
 TEST(AdmobStartUp, EachRerunOfTheCookieQuestionAddsAPairOfListeners) {
@@ -329,11 +336,17 @@ TEST(AdmobRegionCheck, CachedFreshFailedAndMalformedAnswers) {
         EXPECT_EQ(scene.logged("web: GET"), !c.cached);
         EXPECT_EQ(scene.manager().userCountryCode, c.code);
         EXPECT_EQ(scene.store().has_key("UserCountry"), c.stored.has_value());
-        if (c.stored) EXPECT_EQ(scene.store().get_string("UserCountry"), *c.stored);
+        if (c.stored) {
+            EXPECT_EQ(scene.store().get_string("UserCountry"), *c.stored);
+        }
         EXPECT_TRUE(scene.logged(c.line));
         const bool malformed = std::string_view(c.line).find("is not a two-letter") != std::string_view::npos;
-        if (malformed) EXPECT_TRUE(scene.logged("[Region Check] Failed to detect country, defaulting to unknown."));
-        if (!c.cached && c.stored) EXPECT_FALSE(scene.store().dirty()) << "the code is saved at once";
+        if (malformed) {
+            EXPECT_TRUE(scene.logged("[Region Check] Failed to detect country, defaulting to unknown."));
+        }
+        if (!c.cached && c.stored) {
+            EXPECT_FALSE(scene.store().dirty()) << "the code is saved at once";
+        }
     }
 }
 
