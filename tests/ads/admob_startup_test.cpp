@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/fields.h"
 #include "services/AttPermissionRequest.h"
 #include "tests/ads/admob_fixture.h"
 
@@ -371,6 +372,41 @@ TEST(AdmobRegionCheck, TheRequestIsReleasedWhenTheRoutineIsAbandoned) {
     scene.seconds(11);  // past the request's time limit: nothing comes back
     EXPECT_FALSE(scene.logged("[Region Check]"));
     EXPECT_FALSE(scene.store().has_key("UserCountry"));
+}
+
+}  // namespace
+}  // namespace furrow::ads_test
+
+namespace furrow::ads_test {
+namespace {
+
+// What a script's expect-field reads of the manager.
+TEST(AdmobFields, ScriptsReadTheSlotsAndFlags) {
+    AdsScene scene(
+        {.scene = [](AdmobManager& m, AdsController&) { m.Advanced.OnlyHideTopBannersWhenAppOpenShown = true; }});
+    scene.start();
+    scene.seconds(3);
+    struct Case {
+        const char* path;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"userCountryCode", "PK"},
+        {"startStuffLoaded", "true"},
+        {"_appOpenAd[0]", "true"},
+        {"isLoadingAppopenAd[0]", "true"},
+        {"_rewardedAd[0]", "false"},
+        {"_bannerShowing[1]", "false"},
+        {"Advanced.OnlyHideTopBannersWhenAppOpenShown", "true"},
+        {"CoolDownTime_Temp", "0"},
+        {"InterstitialAdId[0]", "ca-app-pub-3940256099942544/1033173712"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const engine::FieldRead read = engine::read_field(scene.manager(), c.path);
+        ASSERT_TRUE(read.value) << read.error;
+        EXPECT_TRUE(engine::field_equals(*read.value, c.text)) << engine::field_text(*read.value);
+    }
 }
 
 }  // namespace
