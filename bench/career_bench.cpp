@@ -1,6 +1,7 @@
-// The whole career under the autoplayer, headless, from a fresh data directory per iteration:
-// game seconds simulated per wall-clock second (target: at least 2000) and the process's peak
-// resident memory (target: at most 32 MB). Both are figures of one run against itself — game
+// The whole career under the autoplayer, headless, from a fresh data directory per iteration,
+// from the first scene: the splash, the menu (and its shop) before each level: game seconds
+// simulated per wall-clock second (target: at least 5000) and the process's peak resident memory
+// (target: at most 32 MB). Both are figures of one run against itself — game
 // time against the wall time it took — not timings compared with a fixed limit.
 //
 // A frame against the sum of its phases (target: at most 1.2): the engine has no hook that times
@@ -132,7 +133,8 @@ CareerRun play_career(PhaseClock* phases) {
         app::runner::VirtualClock clock(std::chrono::system_clock::now());
         app::HostOptions options;
         options.device.data_dir = dir;
-        options.start_scene = Autoplayer::kGameplayScene;
+        // The splash, as a launch starts.
+        options.start_scene = 0;
         options.wall_clock = &clock;
         app::GameHost host(std::move(options));
         Autoplayer bot(host, {}, &clock);

@@ -8,6 +8,8 @@
 #include "game/PlayerController.h"
 #include "game/PrefsKeys.h"
 #include "game/TimeLinesManager.h"
+#include "game/controls_setting.h"
+#include "game/stored_index.h"
 #include "platform/animation/animation.h"
 #include "platform/device/device.h"
 #include "platform/prefs/prefs_system.h"
@@ -40,12 +42,6 @@ std::string two_digits(int n) {
     std::string digits = std::to_string(magnitude);
     if (digits.size() < 2) digits.insert(0, 1, '0');
     return n < 0 ? "-" + digits : digits;
-}
-
-std::size_t nearest_index(int value, std::size_t size) {
-    if (value < 0) return 0;
-    const auto index = static_cast<std::size_t>(value);
-    return index < size ? index : size - 1;
 }
 
 AudioManager* audio(engine::Log& log, std::string_view what) {
@@ -296,15 +292,7 @@ void GameManager::changeController() {
     ControlsSetting(controllerindex == 1 ? 1 : 2);
 }
 
-void GameManager::ControlsSetting(int index) {
-    if (index != 1 && index != 2) return;
-    auto* settings = engine().find_system<engine::VehicleSettings>();
-    if (!settings) {
-        log().warning("GameManager: no vehicle settings; control mode unchanged");
-        return;
-    }
-    settings->control_mode = index == 1 ? engine::ControlMode::steering_wheel : engine::ControlMode::touch_buttons;
-}
+void GameManager::ControlsSetting(int index) { apply_controls_setting(engine(), index, "GameManager"); }
 
 void GameManager::SkipTimeline() {
     if (TimeLinesManager* director = TimeLinesManager::instance.get())

@@ -34,6 +34,12 @@ public:
     // 'k' skips) and for the bot's taps.
     engine::Ref<engine::Button> pause_button, resume_button, skip_button;
     engine::Ref<engine::Button> engine_start_button, next_level_button;
+    // The completed panel's way back to the menu: the bot goes through the menu to each level.
+    engine::Ref<engine::Button> menu_button;
+    // Buttons that leave the panel on top (a list's or a shop's back button): the terminal's Esc.
+    std::vector<engine::Ref<engine::Button>> back_buttons;
+    // The object whose audio sources play the music: the terminal names the track sounding there.
+    engine::ObjectRef music_player;
 
     // --- level play, for the bot ---
     // Shown when the level is won or lost.
@@ -48,8 +54,25 @@ public:
     // whose touch counts them.
     std::vector<engine::Ref<engine::TriggerVolume>> counted_markers;
     std::vector<engine::Ref<engine::TriggerVolume>> marker_counters;
-    // How many levels tell the story: the next-level button of the last one leaves the scene.
+    // How many levels tell the story: the next-level button of the last one leaves the scene. The
+    // menu says it too: the career levels past it are no story left to play.
     int story_levels = 0;
+
+    // --- the menu, for the terminal and the bot ---
+    // The lock image and the selection marker of every level button, on every track: while a lock
+    // is up its button (the lock's parent) is locked; the button under the marker that is up is
+    // the level chosen.
+    std::vector<engine::ObjectRef> level_locks, level_markers;
+    // The way to a career level: the privacy notice's accept, the career mode, the button that
+    // opens the chosen mode's level list, the career levels by index (level 1 first), and the
+    // list's play button.
+    engine::Ref<engine::Button> accept_button, career_mode_button, open_levels_button, play_level_button;
+    std::vector<engine::Ref<engine::Button>> career_level_buttons;
+    // The tractor shop: the buttons that open and close it, browse on, buy and choose the tractor
+    // on display; its price and coin labels; its models, of which the one on display is up.
+    engine::Ref<engine::Button> shop_button, shop_close_button, shop_next_button, buy_button, choose_button;
+    engine::Ref<engine::Text> price_label, shop_coins_label;
+    std::vector<engine::ObjectRef> shop_models;
 };
 
 // The current scene's description: of the active ones, the one created last (a description kept

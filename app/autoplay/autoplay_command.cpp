@@ -25,7 +25,13 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
     }
     HostOptions& settings = *setup.options;
     if (!settings.build_list) settings.build_list = scenes::make_build_list(settings.device);
-    settings.start_scene = Autoplayer::kGameplayScene;
+    // The first scene there is, as a player's launch starts: build index 0 in the game's list.
+    const std::vector<int> indices = settings.build_list->indices();
+    if (indices.empty()) {
+        console.err << "furrow autoplay: the build list holds no scenes\n";
+        return kExitUsage;
+    }
+    settings.start_scene = indices.front();
     // Checked before the log file is opened, so a run that cannot start leaves nothing behind.
     if (const StartScene start = resolve_start_scene(*settings.build_list, settings.start_scene); start.index < 0) {
         console.err << "furrow autoplay: " << start.error << '\n';
@@ -66,7 +72,7 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
         if (result.levels.empty())
             console.out << "nothing to play: the saved progress is past the last story level\n";
         else
-            console.out << "career over: the last story level's next-level button left for the menu\n";
+            console.out << "career over: the last story level is done\n";
     }
     if (host.unsaved_progress()) {
         console.err << "furrow autoplay: the saved progress could not be written to " << host.prefs().file().string()
@@ -80,7 +86,9 @@ void add_autoplay_command(CommandLine& cli, BuildListFactory build_list) {
     auto options = std::make_shared<AutoplayOptions>();
     options->build_list = std::move(build_list);
     CLI::App& command =
-        cli.add_command("autoplay", "Play the career headless with a bot, from the saved progress as it stands",
+        cli.add_command("autoplay",
+                        "Play the career headless with a bot, from the first scene through the menu, from the saved "
+                        "progress as it stands",
                         [options](Console& console) { return autoplay_command(*options, console); });
     add_game_options(command, options->common);
     add_decimal_option(
@@ -89,8 +97,9 @@ void add_autoplay_command(CommandLine& cli, BuildListFactory build_list) {
     command.add_flag("--skip-cutscenes", options->skip_cutscenes, "Press the skip button whenever it shows");
     command.footer(
         "One line per level: \"level N completed|failed in S s, coins C\" (game time on a virtual clock of\n"
-        "1/60 s a frame). Exit status: 0 every level played was completed, 1 a level failed or the bot got\n"
-        "stuck (a \"stopped: ...\" line says where), 2 a bad command line or data directory.\n"
+        "1/60 s a frame), and one per tractor bought in the shop: \"bought a tractor for P coins, coins left C\".\n"
+        "Exit status: 0 every level played was completed, 1 a level failed or the bot got stuck (a\n"
+        "\"stopped: ...\" line says where), 2 a bad command line or data directory.\n"
         "The engine log is written only with --log FILE.\n");
 }
 

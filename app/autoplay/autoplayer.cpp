@@ -165,13 +165,17 @@ void Autoplayer::begin_level() {
     skip_button_ = d.skip_button;
     engine_start_button_ = d.engine_start_button;
     next_level_button_ = d.next_level_button;
+    menu_button_ = d.menu_button;
     boarding_zones_ = live(d.boarding_zones);
     task_zones_ = live(d.task_zones);
     direction_markers_ = live(d.direction_markers);
     counters_ = live(d.marker_counters);
     story_levels_ = d.story_levels;
+    // The markers of the levels that are not on (their root is off) never stand in this one: the
+    // bot looks at this level's alone, every frame.
     for (const auto& volume : d.counted_markers)
-        if (volume) markers_.push_back({volume, volume->object().to_world(volume->centre), volume->size.x});
+        if (volume && volume->object().root().active_self())
+            markers_.push_back({volume, volume->object().to_world(volume->centre), volume->size.x});
     // A cutscene with its own camera takes the screen: the player watches it.
     for (engine::TimelinePlayer* timeline : engine_.find_components<engine::TimelinePlayer>(true))
         if (!timeline->object().destroy_pending() && timeline->get_component<engine::Camera>())
@@ -198,6 +202,8 @@ void Autoplayer::begin_level() {
 
 Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
     switch (phase_) {
+        case Phase::starting: return await_start();
+        case Phase::menu: return in_menu(out);
         case Phase::waiting_for_level: return await_level(screen);
         case Phase::playing: return in_level(screen, out);
         case Phase::completed: return on_completed_panel(screen, out);
@@ -205,6 +211,122 @@ Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
         case Phase::done: break;
     }
     return Move::still();
+}
+
+// The first scenes (a splash) lead to a menu or straight to a level.
+Autoplayer::Move Autoplayer::await_start() {
+    const scenes::SceneDescription* scene = scenes::published(engine_);
+    // A scene that publishes a level is played; one that publishes nothing is a splash, waited out.
+    if (scene && scene->play_level_button.assigned())
+        enter_menu(*scene);
+    else if (scene || now() - phase_since_ > kStartSeconds)
+        begin_level();
+    return Move::still();
+}
+
+void Autoplayer::enter_menu(const scenes::SceneDescription& menu) {
+    scene_loads_ = engine_.scene_loads();
+    menu_ = &menu;
+    visit_ = {};
+    if (menu.story_levels > 0) story_levels_ = menu.story_levels;
+    phase_ = Phase::menu;
+    phase_since_ = now();
+}
+
+// One tap a frame, each after the screen has shown what the last one did.
+Autoplayer::Move Autoplayer::in_menu(std::ostream& out) {
+    const scenes::SceneDescription* menu = menu_.get();
+    if (!menu) {
+        stop("the menu went away before a level was chosen");
+        return Move::still();
+    }
+    if (now() - phase_since_ > kStartSeconds) {
+        stop("no level started from the menu in " + fixed(kStartSeconds, 0) + " s");
+        return Move::still();
+    }
+    if (engine::Button* accept = tappable(menu->accept_button)) return Move::tap(*accept);
+    if (!visit_.shop_done)
+        if (std::optional<Move> shop = shopping(*menu, out)) return *shop;
+
+    engine::Button* play = tappable(menu->play_level_button);
+    if (!play) {
+        // Career mode first, then its level list.
+        engine::Button* next = nullptr;
+        if (!visit_.mode_tapped) {
+            visit_.mode_tapped = true;
+            next = tappable(menu->career_mode_button);
+        }
+        if (!next) next = tappable(menu->open_levels_button);
+        if (!next) stop("the menu shows no way to the career list");
+        return next ? Move::tap(*next) : Move::still();
+    }
+    const int chosen = chosen_level(*menu);
+    if (chosen < 0) {
+        stop("the career list shows no chosen level");
+        return Move::still();
+    }
+    if (story_levels_ > 0 && chosen >= story_levels_) {
+        // The menu chose the level after the story: the saved progress has told it all.
+        result_.career_over = true;
+        phase_ = Phase::done;
+        return Move::still();
+    }
+    if (!visit_.level_tapped) {
+        visit_.level_tapped = true;
+        if (engine::Button* level = tappable(menu->career_level_buttons[static_cast<std::size_t>(chosen)]))
+            return Move::tap(*level);
+    }
+    phase_ = Phase::waiting_for_level;
+    phase_since_ = now();
+    return Move::tap(*play);
+}
+
+// Browses the shop once round from the tractor on display, buys the first one the coins reach and
+// drives it; empty once the shop is done with.
+std::optional<Autoplayer::Move> Autoplayer::shopping(const scenes::SceneDescription& menu, std::ostream& out) {
+    const bool open = std::any_of(menu.shop_models.begin(), menu.shop_models.end(),
+                                  [this](const engine::ObjectRef& m) { return active(m); });
+    if (!open) {
+        engine::Button* enter = visit_.shop_opened ? nullptr : tappable(menu.shop_button);
+        if (!enter) {
+            visit_.shop_done = true;
+            return std::nullopt;
+        }
+        visit_.shop_opened = true;
+        return Move::tap(*enter);
+    }
+    if (visit_.bought) {
+        // Choosing the tractor closes the shop.
+        engine::Button* choose = tappable(menu.choose_button);
+        if (choose) visit_.shop_done = true;
+        return choose ? Move::tap(*choose) : Move::still();
+    }
+    const int coins = menu.shop_coins_label ? parse_int(menu.shop_coins_label->text) : 0;
+    const int price = menu.price_label ? parse_int(menu.price_label->text) : 0;
+    if (engine::Button* buy = tappable(menu.buy_button); buy && price <= coins) {
+        visit_.bought = true;
+        out << "bought a tractor for " << price << " coins, coins left " << coins - price << '\n' << std::flush;
+        return Move::tap(*buy);
+    }
+    engine::Button* step = visit_.browsed < menu.shop_models.size() ? tappable(menu.shop_next_button) : nullptr;
+    if (!step) {
+        visit_.shop_done = true;
+        if (engine::Button* close = tappable(menu.shop_close_button)) return Move::tap(*close);
+        return std::nullopt;
+    }
+    ++visit_.browsed;
+    return Move::tap(*step);
+}
+
+// The career level whose selection marker is up, or -1.
+int Autoplayer::chosen_level(const scenes::SceneDescription& menu) const {
+    for (std::size_t i = 0; i < menu.career_level_buttons.size(); ++i) {
+        const engine::Button* level = menu.career_level_buttons[i].get();
+        if (!level) continue;
+        for (const engine::ObjectRef& marker : menu.level_markers)
+            if (active(marker) && marker->parent() == &level->object()) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 Autoplayer::Move Autoplayer::await_level(const Screen& screen) {
@@ -243,20 +365,22 @@ Autoplayer::Move Autoplayer::on_completed_panel(const Screen& screen, std::ostre
     finish_level(out, true);
     scene_loads_ = engine_.scene_loads();
     refused_at_leave_ = refused_.count;
-    engine::Button* next = tappable(next_level_button_);
-    if (!next) {
-        stop("level " + std::to_string(level_.number) + ": the completed panel's next-level button is not clickable");
+    // Back through the menu, as a player choosing the next level there; a scene without a menu
+    // button is left by its next-level button.
+    engine::Button* leave = menu_button_ ? tappable(menu_button_) : tappable(next_level_button_);
+    if (!leave) {
+        stop("level " + std::to_string(level_.number) + ": the completed panel's way on is not clickable");
         return Move::still();
     }
     phase_ = Phase::leaving;
     phase_since_ = now();
-    return Move::tap(*next);
+    return Move::tap(*leave);
 }
 
 Autoplayer::Move Autoplayer::await_next_level(const Screen& screen) {
-    if (refused_.count > refused_at_leave_ || (screen.loaded && screen.scene != kGameplayScene)) {
-        // The next-level button of the last story level leads away from the gameplay scene.
-        if (story_levels_ > 0 && level_.number >= story_levels_) {
+    const bool story_told = story_levels_ > 0 && level_.number >= story_levels_;
+    if (refused_.count > refused_at_leave_) {
+        if (story_told) {
             result_.career_over = true;
             phase_ = Phase::done;
         } else {
@@ -267,15 +391,24 @@ Autoplayer::Move Autoplayer::await_next_level(const Screen& screen) {
     if (screen.loaded) {
         const bool budget_spent =
             settings_.max_levels && static_cast<int>(result_.levels.size()) >= *settings_.max_levels;
-        if (budget_spent)
+        const scenes::SceneDescription* scene = scenes::published(engine_);
+        if (story_told) {
+            result_.career_over = true;
             phase_ = Phase::done;
-        else
+        } else if (budget_spent) {
+            phase_ = Phase::done;
+        } else if (scene && scene->play_level_button.assigned()) {
+            enter_menu(*scene);
+        } else if (screen.scene == kGameplayScene) {
             begin_level();
+        } else {
+            stop("level " + std::to_string(level_.number) + ": the next level did not load");
+        }
         return Move::still();
     }
     if (now() - phase_since_ > kLeaveSeconds)
-        stop("level " + std::to_string(level_.number) + ": the next-level button led nowhere in " +
-             fixed(kLeaveSeconds, 0) + " s");
+        stop("level " + std::to_string(level_.number) + ": the way on led nowhere in " + fixed(kLeaveSeconds, 0) +
+             " s");
     return Move::still();
 }
 

@@ -1,15 +1,20 @@
 #pragma once
-// The career bot: plays the gameplay scene level after level through the inputs a player has —
-// the movement axes of the input layer and taps on active, interactable buttons. What it knows of
-// the level is what the scene publishes (scenes/description.h: the level panels and label, the
-// skip, engine-start and next-level buttons, the zones, beacons and counted markers) and what the
-// screen shows (which of those are up, the cutscene playing, its own vehicle); the saved coin
-// balance is read for its report. One frame is 1/60 s of a virtual clock, so a run is the same
-// every time.
+// The career bot: from the first scene, through the menu, plays the gameplay scene level after
+// level through the inputs a player has — the movement axes of the input layer and taps on
+// active, interactable buttons. What it knows of a scene is what the scene publishes
+// (scenes/description.h: the menu's way to a level and its shop; the level panels and label, the
+// skip, engine-start, next-level and menu buttons, the zones, beacons and counted markers) and what
+// the screen shows (which of those are up, the labels' texts, the cutscene playing, its own
+// vehicle); the saved coin balance is read for its report. One frame is 1/60 s of a virtual clock,
+// so a run is the same every time.
 //
-// Each frame it reads the screen, decides, then acts:
-//   - the failed panel ends the run; the completed panel is left with the next-level button once
-//     its payouts have settled;
+// In the menu it accepts the privacy notice, opens the shop and buys the first tractor on from the
+// one on display that its coins reach (and drives it), then opens the career list and plays the
+// level the menu chose, the furthest one open; a choice past the story ends the career.
+//
+// Each frame of a level it reads the screen, decides, then acts:
+//   - the failed panel ends the run; the completed panel is left for the menu once its payouts
+//     have settled (with the next-level button when the scene publishes no menu button);
 //   - a cutscene is watched to its end, or skipped with the skip button when asked to;
 //   - on foot it walks into the nearest active boarding zone;
 //   - in a vehicle whose engine is off it taps the engine-start button;
@@ -34,6 +39,7 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 #include "scenes/gameplay/gameplay_scene.h"
 
 namespace furrow::app::autoplay {
@@ -57,7 +63,7 @@ struct LevelReport {
 
 struct AutoplayResult {
     std::vector<LevelReport> levels;
-    // The last story level was completed and its next-level button left for the menu.
+    // The last story level was completed, or the menu chose a level past the story.
     bool career_over = false;
     std::string stuck;  // why the bot stopped short, else empty
     double game_seconds = 0;
@@ -71,6 +77,8 @@ std::string describe(const LevelReport& level);
 class Autoplayer {
 public:
     static constexpr int kGameplayScene = scenes::kGameplayBuildIndex;
+    // How long the first scenes (the splash) may take to lead to a menu or a level.
+    static constexpr double kStartSeconds = 15.0;
     // Payouts reach the completed panel 2.5 s after completion; this leaves room for them.
     static constexpr double kPanelSettleSeconds = 3.0;
     // How long the next-level button may take to lead somewhere (it waits 5 s).
@@ -91,7 +99,14 @@ public:
     AutoplayResult play(std::ostream& out);
 
 private:
-    enum class Phase { waiting_for_level, playing, completed, leaving, done };
+    enum class Phase { starting, menu, waiting_for_level, playing, completed, leaving, done };
+
+    // One visit to the menu: what the bot has done there so far.
+    struct MenuVisit {
+        bool shop_opened = false, shop_done = false, bought = false;
+        std::size_t browsed = 0;
+        bool mode_tapped = false, level_tapped = false;
+    };
 
     struct Marker {
         engine::Ref<engine::TriggerVolume> volume;
@@ -160,6 +175,11 @@ private:
 
     // --- decide ---
     Move decide(const Screen& screen, std::ostream& out);
+    Move await_start();
+    void enter_menu(const scenes::SceneDescription& menu);
+    Move in_menu(std::ostream& out);
+    std::optional<Move> shopping(const scenes::SceneDescription& menu, std::ostream& out);
+    int chosen_level(const scenes::SceneDescription& menu) const;
     Move await_level(const Screen& screen);
     Move in_level(const Screen& screen, std::ostream& out);
     Move on_completed_panel(const Screen& screen, std::ostream& out);
@@ -197,7 +217,9 @@ private:
     runner::Steering steering_;
     RefusedLoads refused_;
     AutoplayResult result_;
-    Phase phase_ = Phase::waiting_for_level;
+    Phase phase_ = Phase::starting;
+    engine::Ref<const scenes::SceneDescription> menu_;
+    MenuVisit visit_;
 
     // The current level, gathered from the scene's description when its scene loaded.
     std::uint64_t scene_loads_ = 0;
@@ -208,7 +230,7 @@ private:
     bool skipped_this_frame_ = false;
     int story_levels_ = 0;  // 0: the scene tells no story end
     engine::ObjectRef completed_panel_, failed_panel_;
-    engine::Ref<engine::Button> skip_button_, engine_start_button_, next_level_button_;
+    engine::Ref<engine::Button> skip_button_, engine_start_button_, next_level_button_, menu_button_;
     std::vector<Marker> markers_;
     std::vector<engine::ObjectRef> boarding_zones_, task_zones_, direction_markers_;
     std::vector<engine::Ref<engine::TriggerVolume>> counters_;

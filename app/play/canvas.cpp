@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/ui/text_wrap.h"
+
 namespace furrow::app::play {
 
 namespace {
@@ -91,46 +93,8 @@ std::string encode_utf8(std::u32string_view text) {
 std::vector<std::u32string> wrap(std::string_view text, int width) {
     std::vector<std::u32string> lines;
     if (width <= 0) return lines;
-    const auto w = static_cast<std::size_t>(width);
-    for (const std::u32string& paragraph : [&] {
-             std::vector<std::u32string> parts{{}};
-             for (char32_t c : decode_utf8(text)) {
-                 if (c == U'\n')
-                     parts.emplace_back();
-                 else
-                     parts.back() += c;
-             }
-             return parts;
-         }()) {
-        // Spacing between words on one line is kept, so aligned columns stay aligned.
-        std::u32string line;
-        std::size_t i = 0;
-        while (i < paragraph.size()) {
-            std::size_t gap = 0;
-            while (i < paragraph.size() && paragraph[i] == U' ')
-                ++i, ++gap;
-            std::size_t end = i;
-            while (end < paragraph.size() && paragraph[end] != U' ')
-                ++end;
-            std::u32string word = paragraph.substr(i, end - i);
-            i = end;
-            if (word.empty()) break;
-            if (line.empty()) gap = 0;
-            while (word.size() > w) {
-                if (!line.empty()) lines.push_back(std::exchange(line, {}));
-                lines.push_back(word.substr(0, w));
-                word.erase(0, w);
-                gap = 0;
-            }
-            if (!line.empty() && line.size() + gap + word.size() > w) {
-                lines.push_back(std::exchange(line, {}));
-                gap = 0;
-            }
-            line.append(gap, U' ');
-            line += word;
-        }
-        lines.push_back(std::move(line));
-    }
+    for (const std::string& line : engine::wrap_text(text, static_cast<std::size_t>(width)))
+        lines.push_back(decode_utf8(line));
     return lines;
 }
 

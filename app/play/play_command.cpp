@@ -13,6 +13,7 @@
 #include "app/play/log_pane.h"
 #include "app/play/session.h"
 #include "app/play/terminal.h"
+#include "platform/device/url_opener.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app::play {
@@ -98,6 +99,8 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     StartedHost started = start_host(std::move(host_opts), "play", console);
     if (!started.host) return started.exit_code;
     GameHost& host = *started.host;
+    // The menu's pages open in the desktop's browser; headless runs only log them.
+    host.device().opener = [](const std::string& url) { return engine::open_with_desktop(url); };
 
     int code = kExitOk;
     try {

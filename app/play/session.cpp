@@ -4,10 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/play/map_view.h"
+#include "frontend/AlertMessage.h"
 #include "platform/ads/sandbox_ad_network.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs_system.h"
 
 namespace furrow::app::play {
 
@@ -21,6 +24,7 @@ constexpr int kLogRows[] = {0, 5, 12};
 struct Line {
     std::string text;
     Style style;
+    int indent = 0;  // columns left free before the text, on every row it wraps to
 };
 
 std::string trim(const std::string& s) {
@@ -40,19 +44,48 @@ std::string bar_text(float fill, int width) {
 std::string percent(float fill) { return std::to_string(static_cast<int>(std::lround(fill * 100))) + "%"; }
 
 Style button_style(const ButtonView& b) {
-    if (!b.clickable) return {.dim = true};
-    return {.fg = Colour::cyan, .bold = true};
+    if (!b.clickable || b.locked) return {.dim = true, .reverse = b.focused};
+    if (b.lit) return {.fg = Colour::yellow, .bold = true, .reverse = b.focused};
+    return {.fg = Colour::cyan, .bold = true, .reverse = b.focused};
+}
+
+// "> [1] 1 Plough the field (locked)": the focus, the key, the caption and what the menu marks.
+std::string button_line(const ButtonView& b) {
+    std::string text = std::string(b.focused ? "> " : "") + (b.lit ? "*" : "") + key_label(b.key) + " " + b.label;
+    if (b.held) text += " (hold)";
+    if (b.chosen) text += " (selected)";
+    if (b.locked) text += " (locked)";
+    return text;
+}
+
+// A label that reads "42%" is a loading percentage: drawn with its bar.
+std::optional<float> percentage(const std::string& text) {
+    if (text.size() < 2 || text.back() != '%') return std::nullopt;
+    if (!std::all_of(text.begin(), text.end() - 1, [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    return std::clamp(static_cast<float>(std::stoi(text.substr(0, text.size() - 1))) / 100.0f, 0.0f, 1.0f);
 }
 
 std::vector<Line> element_lines(const ElementsView& e, int bar_width) {
     std::vector<Line> lines;
-    for (const LabelView& l : e.labels)
-        lines.push_back({l.text, {}});
+    for (std::size_t i = 0; i < e.labels.size(); ++i) {
+        const LabelView& l = e.labels[i];
+        if (const std::optional<float> loaded = percentage(l.text)) {
+            lines.push_back({bar_text(*loaded, bar_width) + " " + l.text, {.fg = Colour::green}});
+            continue;
+        }
+        std::string text = l.text;
+        // A caption and its figure, placed on one row, read as one line.
+        while (i + 1 < e.labels.size() && l.row && e.labels[i + 1].row == l.row)
+            text += "  " + e.labels[++i].text;
+        lines.push_back({text, {}});
+    }
     for (const BarView& b : e.bars)
         lines.push_back({b.name + " " + bar_text(b.fill, bar_width) + " " + percent(b.fill), {.fg = Colour::green}});
     if (!e.buttons.empty() && !lines.empty()) lines.push_back({"", {}});
+    // The focus mark stands in the indent the other buttons keep, so the rows stay aligned.
     for (const ButtonView& b : e.buttons)
-        lines.push_back({key_label(b.key) + " " + b.label + (b.held ? " (hold)" : ""), button_style(b)});
+        lines.push_back({button_line(b), button_style(b), b.focused ? 0 : 2});
     return lines;
 }
 
@@ -63,23 +96,32 @@ Rect centred(Rect area, int width, int height) {
 }
 
 // A framed box in the middle of `area`: the title on its top edge, the lines word-wrapped inside.
+// With `exact`, the box is exactly max_width wide (as far as the area allows), however short its
+// lines: a message box the game laid out at a width.
 void draw_box(Canvas& canvas, Rect area, const std::string& title, const std::vector<Line>& lines, int max_width,
-              Style frame = {.fg = Colour::white, .bold = true}) {
+              Style frame = {.fg = Colour::white, .bold = true}, bool exact = false) {
     const int inner = std::max(1, std::min(max_width, area.width) - 4);
-    std::vector<std::pair<std::u32string, Style>> rows;
+    struct Row {
+        std::u32string text;
+        Style style;
+        int indent;
+    };
+    std::vector<Row> rows;
     int widest = static_cast<int>(decode_utf8(title).size()) + 2;
     for (const Line& l : lines) {
-        for (std::u32string& w : wrap(l.text, inner)) {
-            widest = std::max(widest, static_cast<int>(w.size()));
-            rows.emplace_back(std::move(w), l.style);
+        const int indent = std::min(l.indent, inner - 1);
+        for (std::u32string& w : wrap(l.text, inner - indent)) {
+            widest = std::max(widest, indent + static_cast<int>(w.size()));
+            rows.push_back({std::move(w), l.style, indent});
         }
     }
-    const Rect box = centred(area, std::min(inner, widest) + 4, static_cast<int>(rows.size()) + 4);
+    const Rect box = centred(area, (exact ? inner : std::min(inner, widest)) + 4, static_cast<int>(rows.size()) + 4);
     canvas.box(box, frame);
     if (!title.empty())
         canvas.text(box.x + 2, box.y, " " + title + " ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
     for (std::size_t i = 0; i < rows.size() && static_cast<int>(i) < box.height - 4; ++i)
-        canvas.text(box.x + 2, box.y + 2 + static_cast<int>(i), rows[i].first, rows[i].second, box.width - 4);
+        canvas.text(box.x + 2 + rows[i].indent, box.y + 2 + static_cast<int>(i), rows[i].text, rows[i].style,
+                    box.width - 4 - rows[i].indent);
 }
 
 }  // namespace
@@ -96,6 +138,11 @@ void PlaySession::say(std::string text) {
     message_left_ = kMessageSeconds;
 }
 
+AlertMessage* PlaySession::alerts() const {
+    AlertMessage* alert = AlertMessage::Instance.get();
+    return alert && alert->is_active_and_enabled() ? alert : nullptr;
+}
+
 void PlaySession::key(Key key) {
     if (key == Key::resize || key == Key::none) return;
     if (confirm_quit_) {
@@ -106,7 +153,7 @@ void PlaySession::key(Key key) {
     }
     if (help_) {
         help_ = false;
-        if (action_for(key).kind == ActionKind::quit) confirm_quit_ = true;
+        if (action_for(key).kind == ActionKind::quit) ask_to_quit();
         return;
     }
     const Action action = action_for(key);
@@ -128,33 +175,62 @@ void PlaySession::key(Key key) {
         }
         return;
     }
+    // A self-hiding message of the game's closes on a tap anywhere: any key is that tap.
+    if (ui_.panel && ui_.panel->tap) {
+        if (engine::PointerEventTrigger* tap = ui_.panel->tap.get()) tap->tap();
+        refresh();
+        return;
+    }
     switch (action.kind) {
         case ActionKind::move:
+            // On a panel the arrows walk the buttons; the game behind it does not move.
+            if (ui_.panel) {
+                move_focus(action.dx > 0 || action.dz < 0 ? 1 : -1);
+                break;
+            }
+            [[fallthrough]];
         case ActionKind::brake: move_.apply(action); break;
         case ActionKind::help:
             help_ = true;
             move_.release();
             break;
-        case ActionKind::quit:
-            confirm_quit_ = true;
-            move_.release();
-            break;
+        case ActionKind::quit: ask_to_quit(); break;
         case ActionKind::log:
             if (log_) log_mode_ = (log_mode_ + 1) % 3;
             break;
         case ActionKind::zoom_in: zoom_ = std::max(kMinZoom, zoom_ / kZoomStep); break;
         case ActionKind::zoom_out: zoom_ = std::min(kMaxZoom, zoom_ * kZoomStep); break;
         case ActionKind::button: press_button(action.hotkey); break;
-        // Kept from the buttons for menus, dialogs and the map's cursor; this screen gives them no
-        // action.
-        case ActionKind::focus_next:
+        case ActionKind::focus_next: move_focus(1); break;
         case ActionKind::activate:
+            if (const ButtonView* focused = focused_view())
+                press(*focused);
+            else
+                say("No button in focus: Tab moves to one");
+            break;
         case ActionKind::back:
+            if (const ButtonView* back = ui_.button_with_role(ButtonRole::back)) press(*back);
+            break;
+        // Kept from the buttons for the map's cursor and the application's life; this screen gives
+        // them no action.
         case ActionKind::background:
         case ActionKind::look:
         case ActionKind::none:
         case ActionKind::resize: break;
     }
+}
+
+void PlaySession::ask_to_quit() {
+    move_.release();
+    AlertMessage* alert = alerts();
+    if (!alert) {
+        confirm_quit_ = true;
+        return;
+    }
+    // The game's own Yes/No message; the game goes on behind it, as behind any of its panels.
+    alert->ShowAlert_YesNo("Quit Furrow?", "Your progress is saved.",
+                           engine::Callback::unowned("quit Furrow", [this] { quit_ = true; }), {});
+    refresh();
 }
 
 void PlaySession::press_button(char hotkey) {
@@ -165,13 +241,18 @@ void PlaySession::press_button(char hotkey) {
     // 'p' pauses and resumes whatever keys the scene gave its pause and resume buttons.
     if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::resume);
     if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::pause);
-    engine::Button* button = view ? view->button.get() : nullptr;
-    if (!button) {
+    if (!view || !view->button) {
         say(std::string("No button on key '") + hotkey + "'");
         return;
     }
-    const std::string label = view->label;
-    if (view->held) {
+    press(*view);
+}
+
+void PlaySession::press(const ButtonView& view) {
+    engine::Button* button = view.button.get();
+    if (!button) return;
+    const std::string label = view.label;
+    if (view.held) {
         auto it =
             std::find_if(held_.begin(), held_.end(), [&](const HeldButton& h) { return h.button.get() == button; });
         // Held down as a finger would be, until the key stops repeating: then up, and the click.
@@ -185,6 +266,62 @@ void PlaySession::press_button(char hotkey) {
     }
     // The click may have opened a panel or ended a cutscene: the next key must see that.
     refresh();
+}
+
+const ButtonView* PlaySession::focused_view() const {
+    for (const ButtonView& b : ui_.key_layer())
+        if (b.focused) return &b;
+    return nullptr;
+}
+
+void PlaySession::move_focus(int step) {
+    std::vector<ButtonView>& layer = ui_.key_layer();
+    std::vector<std::size_t> usable;
+    std::size_t at = layer.size();
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        if (!layer[i].clickable) continue;
+        if (layer[i].focused) at = usable.size();
+        usable.push_back(i);
+    }
+    if (usable.empty()) return;
+    const auto n = static_cast<std::ptrdiff_t>(usable.size());
+    const std::ptrdiff_t next =
+        at == layer.size() ? (step > 0 ? 0 : n - 1) : ((static_cast<std::ptrdiff_t>(at) + step) % n + n) % n;
+    focus_ = layer[usable[static_cast<std::size_t>(next)]].button;
+    apply_focus();
+}
+
+void PlaySession::apply_focus() {
+    std::vector<ButtonView>& layer = ui_.key_layer();
+    ButtonView* found = nullptr;
+    for (ButtonView& b : layer) {
+        b.focused = false;
+        if (!found && b.clickable && focus_ && b.button == focus_) found = &b;
+    }
+    // A panel always has a button in focus, the first one until the player moves it; the game's
+    // own buttons get one only once Tab asks for it.
+    if (!found && ui_.panel)
+        for (ButtonView& b : layer)
+            if (b.clickable) {
+                found = &b;
+                break;
+            }
+    focus_ = found ? found->button : engine::Ref<engine::Button>();
+    if (found) found->focused = true;
+}
+
+void PlaySession::tell_failed_saves() {
+    const auto* prefs = engine_.find_system<engine::PrefsSystem>();
+    if (!prefs) return;
+    const engine::PrefsStore& store = prefs->store();
+    if (store.failed_saves() <= saves_failed_) return;
+    saves_failed_ = store.failed_saves();
+    const std::string why = "Furrow could not save your progress: " + store.last_save_error() +
+                            ". It tries again at the next save, and when you quit.";
+    if (AlertMessage* alert = alerts())
+        alert->ShowAlert_Ok("Progress not saved", why);
+    else
+        say("Progress not saved");
 }
 
 void PlaySession::advance(double dt) {
@@ -202,12 +339,14 @@ void PlaySession::advance(double dt) {
     std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
     if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();
     if (++frames_ % 120 == 0) hotkeys_.prune();
+    tell_failed_saves();
     refresh();
 }
 
 void PlaySession::refresh() {
     ui_ = read_ui(engine_, hotkeys_);
     phone_ = read_phone(engine_);
+    apply_focus();
 }
 
 void PlaySession::render(Canvas& canvas) const {
@@ -222,8 +361,12 @@ void PlaySession::render(Canvas& canvas) const {
     const Rect middle{0, 1, w, std::max(0, log_top - 1)};
     const Rect map{0, 1, w - side_w, middle.height};
 
-    draw_map(engine_, find_focus(engine_), zoom_, canvas, map);
-    draw_side(canvas, {w - side_w, 1, side_w, middle.height});
+    if (ui_.map) {
+        draw_map(engine_, find_focus(engine_), zoom_, canvas, map);
+        draw_side(canvas, {w - side_w, 1, side_w, middle.height});
+    } else {
+        draw_screen(canvas, middle);
+    }
     if (log_h > 0) draw_log(canvas, {0, log_top, w, log_h});
 
     if (ui_.cutscene) draw_cutscene(canvas, middle);
@@ -254,6 +397,7 @@ void PlaySession::draw_status(Canvas& canvas) const {
     }
     if (move_.brake()) text += " | BRAKE";
     if (s.paused) text += " | PAUSED";
+    if (!s.music.empty()) text += " | Music: " + s.music;
     canvas.text(0, 0, text, bar);
     const std::string hint = message_.empty() ? "? help  q quit " : message_ + " ";
     const int hint_w = static_cast<int>(decode_utf8(hint).size());
@@ -280,6 +424,25 @@ void PlaySession::draw_side(Canvas& canvas, Rect area) const {
         line(l.text, behind ? Style{.dim = true} : l.style);
     if (ui_.hud.labels.empty() && ui_.hud.bars.empty() && ui_.hud.buttons.empty())
         line("(nothing to press)", {.dim = true});
+}
+
+// A scene with nothing to follow on a map (the splash, the menu): its labels and buttons in the
+// middle of the screen.
+void PlaySession::draw_screen(Canvas& canvas, Rect area) const {
+    if (area.width <= 0 || area.height <= 0) return;
+    const bool behind = ui_.panel.has_value();
+    const int inner = std::min(area.width, 60);
+    std::vector<std::pair<std::u32string, Style>> rows;
+    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 8)))
+        for (std::u32string& w : wrap(l.text, inner - l.indent))
+            rows.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w,
+                              behind ? Style{.dim = true} : l.style);
+    int y = area.y + std::max(0, (area.height - static_cast<int>(rows.size())) / 2);
+    for (const auto& [text, style] : rows) {
+        if (y >= area.y + area.height) break;
+        const int x = area.x + std::max(0, (area.width - static_cast<int>(text.size())) / 2);
+        canvas.text(x, y++, text, style, area.width);
+    }
 }
 
 void PlaySession::draw_log(Canvas& canvas, Rect area) const {
@@ -323,8 +486,14 @@ void PlaySession::draw_cutscene(Canvas& canvas, Rect area) const {
 void PlaySession::draw_panel(Canvas& canvas, Rect area) const {
     const PanelView& p = *ui_.panel;
     std::vector<Line> lines = element_lines(p.elements, 20);
+    if (p.tap) lines.push_back({"(any key closes this)", {.dim = true}});
     if (lines.empty()) lines.push_back({"(nothing to press)", {.dim = true}});
-    draw_box(canvas, area, p.title, lines, 60);
+    // A message laid out at a width is drawn that wide, its lines wrapped where the game wraps them.
+    if (p.width > 0)
+        draw_box(canvas, area, p.title, lines, static_cast<int>(p.width) + 4, {.fg = Colour::white, .bold = true},
+                 true);
+    else
+        draw_box(canvas, area, p.title, lines, 60);
 }
 
 void PlaySession::draw_banners(Canvas& canvas, Rect area) const {
@@ -431,11 +600,13 @@ void PlaySession::draw_help(Canvas& canvas, Rect area) const {
         {"Space           brake", {}},
         {"+ / -           zoom the map in / out", {}},
         {"l               log pane: small, large, hidden", {}},
+        {"Tab, Enter      move to the next button, press the one in focus (>)", {}},
+        {"Arrows on a menu move between its buttons; Esc goes back", {}},
         {"b               the game to the background and back", {}},
         {"y / n, Esc      answer the phone's dialogs, close an advert", {}},
         {"?               this help; any key closes it", {}},
         {"q               quit (asks first; progress is saved)", {}},
-        {"Other keys press the buttons shown with them.", {.dim = true}},
+        {"Other keys press the buttons shown with them; * marks the choice.", {.dim = true}},
     };
     const std::vector<ButtonView>& buttons = ui_.panel ? ui_.panel->elements.buttons : ui_.hud.buttons;
     if (!buttons.empty()) lines.push_back({"", {}});

@@ -25,6 +25,10 @@ namespace furrow::engine {
 class Input;
 }
 
+namespace furrow {
+class AlertMessage;
+}
+
 namespace furrow::app::play {
 
 class PlaySession {
@@ -52,10 +56,19 @@ public:
 
 private:
     void press_button(char hotkey);
+    void press(const ButtonView& view);
+    void move_focus(int step);
+    void apply_focus();
+    const ButtonView* focused_view() const;
+    void ask_to_quit();
+    void tell_failed_saves();
+    // The game's alert panel, when one lives (it comes with the first scene).
+    AlertMessage* alerts() const;
     void say(std::string text);
 
     void draw_status(Canvas& canvas) const;
     void draw_side(Canvas& canvas, Rect area) const;
+    void draw_screen(Canvas& canvas, Rect area) const;
     void draw_log(Canvas& canvas, Rect area) const;
     void draw_cutscene(Canvas& canvas, Rect area) const;
     void draw_panel(Canvas& canvas, Rect area) const;
@@ -77,6 +90,8 @@ private:
     PhoneView phone_;
     MoveState move_;
     std::vector<HeldButton> held_;
+    engine::Ref<engine::Button> focus_;
+    std::uint64_t saves_failed_ = 0;
     bool help_ = false;
     bool confirm_quit_ = false;
     bool quit_ = false;

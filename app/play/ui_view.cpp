@@ -6,6 +6,10 @@
 
 #include "app/play/keys.h"
 #include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/shine_effect.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/description.h"
 
@@ -18,6 +22,7 @@ char preferred_key(const ButtonView& b) {
         case ButtonRole::pause:
         case ButtonRole::resume: return 'p';
         case ButtonRole::skip: return 'k';
+        case ButtonRole::back:
         case ButtonRole::other: break;
     }
     return 0;
@@ -28,7 +33,24 @@ ButtonRole role_of(const engine::Button& b, const scenes::SceneDescription* scen
     if (scene->pause_button.get() == &b) return ButtonRole::pause;
     if (scene->resume_button.get() == &b) return ButtonRole::resume;
     if (scene->skip_button.get() == &b) return ButtonRole::skip;
+    for (const auto& back : scene->back_buttons)
+        if (back.get() == &b) return ButtonRole::back;
     return ButtonRole::other;
+}
+
+// Whether one of `marks` that is up lies right under the button's object.
+bool marked(const engine::Button& b, const std::vector<engine::ObjectRef>& marks) {
+    return std::any_of(marks.begin(), marks.end(),
+                       [&](const engine::ObjectRef& m) { return m && m->active_self() && m->parent() == &b.object(); });
+}
+
+// The clip sounding on the music player's object, or "".
+std::string music_of(const scenes::SceneDescription* scene) {
+    if (!scene || !scene->music_player) return {};
+    for (const auto& c : scene->music_player->components())
+        if (const auto* source = dynamic_cast<const engine::AudioSource*>(c.get()))
+            if (const engine::AudioClip* clip = source->sounding()) return clip->name;
+    return {};
 }
 
 std::string candidates(const ButtonView& b) {
@@ -124,7 +146,15 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
             view.status.speed_kmh = vehicle->speed_kmh();
 
     engine::Panel* top = engine::top_panel(engine);
-    if (top) view.panel = PanelView{top->title.empty() ? top->object().name() : top->title, {}};
+    if (top) {
+        view.panel = PanelView{top->title.empty() ? top->object().name() : top->title, {}, {}, 0};
+        // One that goes at the end of this frame may sit beside the one that takes taps now.
+        for (const auto& c : top->object().components())
+            if (auto* trigger = dynamic_cast<engine::PointerEventTrigger*>(c.get());
+                trigger && !trigger->destroy_pending() && trigger->handles(engine::PointerEvent::click))
+                view.panel->tap = trigger;
+    }
+    view.status.music = music_of(scene);
 
     // Elements beneath another active panel are hidden behind the top one.
     auto place = [&](const engine::Object& o) -> ElementsView* {
@@ -138,7 +168,18 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         ElementsView* into = place(t->object());
         // The status labels show in the status line, unless a panel shows them.
         if (!into || (into == &view.hud && is_status_label(*t, scene))) continue;
-        into->labels.push_back({t->object().name(), t->text});
+        std::optional<float> row;
+        if (const auto* rect = t->object().get_component<engine::RectTransform>()) row = rect->anchored_position.y;
+        into->labels.push_back({t->object().name(), t->text, 0, row});
+    }
+    for (engine::RichText* t : engine.find_components<engine::RichText>()) {
+        if (!t->is_active_and_enabled()) continue;
+        const std::string shown = t->plain_text();
+        ElementsView* into = place(t->object());
+        if (!into || shown.empty()) continue;
+        const std::size_t columns = t->wrap_columns();
+        into->labels.push_back({t->object().name(), shown, columns, std::nullopt});
+        if (into != &view.hud) view.panel->width = std::max(view.panel->width, columns);
     }
     for (engine::Image* image : engine.find_components<engine::Image>()) {
         if (!image->is_active_and_enabled() || !image->filled) continue;
@@ -160,6 +201,11 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         v.label = b->label.empty() ? b->object().name() : b->label;
         v.clickable = b->clickable();
         v.held = !b->on_press.empty() || !b->on_release.empty();
+        if (scene) {
+            v.locked = marked(*b, scene->level_locks);
+            v.chosen = marked(*b, scene->level_markers);
+        }
+        if (const auto* shine = b->object().get_component<engine::ShineEffect>()) v.lit = shine->shining();
         v.actions = b->on_click.describe();
         for (std::string& a : b->on_press.describe())
             v.actions.push_back(std::move(a));
@@ -168,6 +214,7 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
     // Only the layer that takes keys gets them; the other keeps its remembered keys for later.
     hotkeys.assign(view.panel ? view.panel->elements.buttons : view.hud.buttons);
 
+    view.map = engine::player_body(engine) || engine::Camera::current(engine);
     if (engine::TimelinePlayer* cut = engine::TimelinePlayer::current(engine); cut && cut->playing())
         view.cutscene = CutsceneView{cut->title, cut->current_line(), cut->time(), cut->length};
     return view;

@@ -11,6 +11,11 @@
 // Hotkeys: a button's own hotkey when it is not a key the front end keeps; else one picked for it
 // (a pause or resume button gets 'p', a skip button 'k', else a letter of its label, a digit, any
 // letter) and remembered, so a button keeps its key from frame to frame.
+//
+// Menus: a button is marked locked while a lock image the scene publishes under it is up, chosen
+// while its selection marker is up, and lit while its shine effect runs. Rich text keeps the
+// width it wraps at on the canvas (a fixed-width cell font: one cell a column), so a message box
+// is drawn as wide as the game laid it out and as high as its wrapped lines.
 
 #include <cstddef>
 #include <map>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/ui/pointer_trigger.h"
 #include "platform/ui/ui.h"
 
 namespace furrow::app::play {
@@ -26,6 +32,12 @@ namespace furrow::app::play {
 struct LabelView {
     std::string name;  // the label's object
     std::string text;
+    // Rich text: the columns it wraps at on the canvas; 0 for a plain label, which wraps where
+    // the front end has room.
+    std::size_t wrap = 0;
+    // The canvas row it is placed on, when it is placed: labels side by side on one row (a
+    // caption and its figure) read as one line.
+    std::optional<float> row;
 };
 
 struct BarView {
@@ -34,7 +46,7 @@ struct BarView {
 };
 
 // What a button does, as far as the front end's own keys care.
-enum class ButtonRole { other, pause, resume, skip };
+enum class ButtonRole { other, pause, resume, skip, back };
 
 struct ButtonView {
     engine::Ref<engine::Button> button;
@@ -43,6 +55,10 @@ struct ButtonView {
     char key = 0;       // 0: not clickable now, or no key left
     bool clickable = false;
     bool held = false;                 // acts while held (press and release events)
+    bool locked = false;               // a published lock image under it is up
+    bool chosen = false;               // its published selection marker is up
+    bool lit = false;                  // its shine effect runs
+    bool focused = false;              // set by the session: Enter presses it
     std::vector<std::string> actions;  // "GameManager.Pause"
 };
 
@@ -55,6 +71,10 @@ struct ElementsView {
 struct PanelView {
     std::string title;  // the panel's title, else its object's name
     ElementsView elements;
+    // A tap anywhere on it closes it (a self-hiding alert): any key is that tap.
+    engine::Ref<engine::PointerEventTrigger> tap;
+    // The columns its widest rich text wraps at: the box is that wide. 0 when it has none.
+    std::size_t width = 0;
 };
 
 struct CutsceneView {
@@ -69,6 +89,7 @@ struct StatusView {
     std::string level, timer, coins;  // the game's labels, as shown
     std::optional<float> speed_kmh;   // while the player drives
     bool paused = false;              // the scene's pause panel is up
+    std::string music;                // the track sounding on the scene's music player
 };
 
 struct UiView {
@@ -81,6 +102,11 @@ struct UiView {
     const ButtonView* button_for(char key) const;
     // A clickable button of that layer with that role.
     const ButtonView* button_with_role(ButtonRole role) const;
+    // The layer that takes keys: the top panel's buttons, else the game's.
+    const std::vector<ButtonView>& key_layer() const { return panel ? panel->elements.buttons : hud.buttons; }
+    std::vector<ButtonView>& key_layer() { return panel ? panel->elements.buttons : hud.buttons; }
+    // Whether the scene has a map to show: something to follow (the player, a camera, a cutscene).
+    bool map = true;
 };
 
 class HotkeyMemory {

@@ -1,5 +1,7 @@
 #include "platform/device/device.h"
 
+#include "platform/device/url_opener.h"
+
 namespace furrow::engine {
 
 std::string_view platform_name(Platform p) {
@@ -18,9 +20,20 @@ std::optional<Platform> parse_platform(std::string_view name) {
     return std::nullopt;
 }
 
-void Device::open_url(std::string_view url) {
+bool Device::open_url(std::string_view url, Log& log) {
     opened_.emplace_back(url);
-    if (opener) opener(opened_.back());
+    const std::string& address = opened_.back();
+    if (!is_web_address(address)) {
+        log.error("Not opening " + address + ": only web addresses are opened");
+        return false;
+    }
+    log.info("Opening " + address);
+    if (!opener) return false;
+    if (const std::string error = opener(address); !error.empty()) {
+        log.warning("Could not open " + address + ": " + error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace furrow::engine

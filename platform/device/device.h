@@ -71,10 +71,12 @@ public:
     const std::string& country_lookup_url() const { return profile_.country_url; }
     bool ads_debug() const { return profile_.ads_debug; }
 
-    // Opening an external page hands the address to `opener` (the front end's browser launcher);
-    // without one the address is only recorded.
-    std::function<void(const std::string&)> opener;
-    void open_url(std::string_view url);
+    // Opening an external page: the address is logged and recorded, and, when it is a web address
+    // (url_opener.h) and an opener is set (the terminal game sets the desktop's), handed to it. The
+    // opener returns why it failed, or an empty string. Headless runs and tests set none.
+    std::function<std::string(const std::string& url)> opener;
+    // Returns whether the address was handed to an opener.
+    bool open_url(std::string_view url, Log& log);
     const std::vector<std::string>& opened_urls() const { return opened_; }
 
 private:

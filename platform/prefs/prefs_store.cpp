@@ -295,6 +295,8 @@ std::vector<PrefsEntry> PrefsStore::entries() const {
 }
 
 bool PrefsStore::fail_save(std::string_view what) {
+    ++failed_saves_;
+    last_save_error_ = what;
     log_->error("cannot save progress to " + file_.string() + ": " + std::string(what));
     return false;
 }

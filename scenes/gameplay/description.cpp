@@ -29,6 +29,8 @@ void publish_description(Engine& engine, const Hud& hud, const Vehicles& vehicle
     d.skip_button = hud.buttons.skipButton;
     d.engine_start_button = hud.buttons.EngineStart;
     d.next_level_button = hud.buttons.NextButton;
+    d.menu_button = hud.buttons.completedMenu;
+    d.back_buttons = {hud.buttons.Resume};
 
     d.completed_panel = hud.CompletedPanel;
     d.failed_panel = hud.FailedPanel;

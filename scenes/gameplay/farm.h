@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "scenes/gameplay/kit.h"
+#include "scenes/kit.h"
 
 namespace furrow::scenes::farm {
 

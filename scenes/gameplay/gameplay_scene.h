@@ -10,6 +10,10 @@ namespace furrow::scenes {
 
 inline constexpr int kGameplayBuildIndex = 2;
 inline constexpr std::string_view kGameplaySceneName = "Gameplay";
+// Level roots the scene holds: the menu has one career button for each. The first ones tell the
+// story; the last is the bonus run.
+inline constexpr int kCareerLevelCount = 7;
+inline constexpr int kStoryLevelCount = 6;
 
 void build_gameplay_scene(engine::Engine& engine);
 

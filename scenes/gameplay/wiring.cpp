@@ -12,11 +12,6 @@ namespace furrow::scenes::farm {
 
 namespace {
 
-template <class T>
-std::vector<engine::Ref<T>> refs(const std::vector<T*>& objects) {
-    return {objects.begin(), objects.end()};
-}
-
 void bind_buttons(GameManager& game, AudioManager& audio, const Hud& h) {
     const auto& b = h.buttons;
     b.Pause->on_click.bind<&GameManager::Pause>(game);

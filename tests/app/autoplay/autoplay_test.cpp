@@ -1,5 +1,6 @@
-// `furrow autoplay` as main() runs it: the whole career on the real gameplay scene from a fresh
-// data directory, with and without skipping, in slices, and the ways a run stops short.
+// `furrow autoplay` as main() runs it: the whole career from the splash through the menu and its
+// shop on the real scenes from a fresh data directory, with and without skipping, in slices, and
+// the ways a run stops short.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ struct Outcome {
     std::string err;
     // The bot's "level ..." lines, in order.
     std::vector<std::string> levels;
+    // Its "level ..." and "bought ..." lines, in order.
+    std::vector<std::string> events;
     std::string stopped;  // the "stopped: ..." line, if any
 };
 
@@ -54,6 +57,7 @@ protected:
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("level ", 0) == 0) r.levels.push_back(line);
+            if (line.rfind("level ", 0) == 0 || line.rfind("bought ", 0) == 0) r.events.push_back(line);
             if (line.rfind("stopped: ", 0) == 0) r.stopped = line;
         }
         return r;
@@ -107,15 +111,33 @@ Line parse(const std::string& text) {
     return l;
 }
 
-// Each level's balance is the last one plus what the rules pay for how it finished.
-void expect_rule_payouts(const std::vector<std::string>& levels, int start_coins) {
+// "bought a tractor for P coins, coins left C": P, or 0 for another line.
+int price_of(const std::string& text) {
+    std::istringstream in(text);
+    std::string bought, a, tractor, for_word;
+    int price = 0;
+    in >> bought >> a >> tractor >> for_word >> price;
+    return bought == "bought" ? price : 0;
+}
+
+// Each level's balance is the last one plus what the rules pay for how it finished, less what the
+// shop took since. Returns the coins spent.
+int expect_rule_payouts(const std::vector<std::string>& events, int start_coins) {
     int coins = start_coins;
-    for (const std::string& text : levels) {
+    int spent = 0;
+    for (const std::string& text : events) {
+        if (const int price = price_of(text)) {
+            EXPECT_LE(price, coins) << "bought with coins it did not have: " << text;
+            coins -= price;
+            spent += price;
+            continue;
+        }
         const Line l = parse(text);
-        ASSERT_TRUE(l.completed) << text;
+        EXPECT_TRUE(l.completed) << text;
         coins += payout(l.number, l.by_skip);
         EXPECT_EQ(l.coins, coins) << text;
     }
+    return spent;
 }
 
 TEST_F(AutoplayTest, WholeCareerFromAFreshInstall) {
@@ -130,12 +152,16 @@ TEST_F(AutoplayTest, WholeCareerFromAFreshInstall) {
         // Within the level's time limit (the irrigation level has an hour).
         EXPECT_LT(l.seconds, 360) << r.levels[static_cast<std::size_t>(n)];
     }
-    expect_rule_payouts(r.levels, 0);
+    const int spent = expect_rule_payouts(r.events, 0);
     EXPECT_THAT(r.out, HasSubstr("career over"));
     EXPECT_TRUE(r.stopped.empty()) << r.stopped;
 
+    // The shop on the way: the second tractor once two levels have paid for it, then the third.
+    EXPECT_THAT(r.events, ::testing::Contains("bought a tractor for 3000 coins, coins left 1000")) << r.out;
     const engine::PrefsStore store = saved();
-    EXPECT_EQ(store.get_int("CoinStatus"), 2000 + 2000 + 3000 + 2000 + 2000 + 2000);
+    EXPECT_EQ(store.get_int("CoinStatus"), 2000 + 2000 + 3000 + 2000 + 2000 + 2000 - spent);
+    EXPECT_EQ(store.get_int("BlueTractor"), 1);
+    EXPECT_EQ(store.get_int("ActiveTractor"), 2) << "it drives the last one it bought";
     EXPECT_EQ(store.get_int("UnlockedCareerLevel"), 6);
     EXPECT_EQ(store.get_int("SelectedCareerLevel"), 6);
 }
@@ -144,8 +170,7 @@ TEST_F(AutoplayTest, WholeCareerSkippingCutscenes) {
     const Outcome r = autoplay({"--skip-cutscenes"});
     ASSERT_EQ(r.code, kExitOk) << r.out << r.err;
     ASSERT_EQ(r.levels.size(), 6u) << r.out;
-    expect_rule_payouts(r.levels, 0);
-    int expected = 0;
+    int expected = -expect_rule_payouts(r.events, 0);
     for (const std::string& text : r.levels) {
         const Line l = parse(text);
         expected += payout(l.number, l.by_skip);
@@ -167,7 +192,7 @@ TEST_F(AutoplayTest, LevelsAtATimeResumeFromTheSavedProgress) {
         const engine::PrefsStore store = saved();
         EXPECT_EQ(store.get_int("CoinStatus"), 2000);
         EXPECT_EQ(store.get_int("UnlockedCareerLevel"), 1);
-        // It left for the next level as a player pressing next would.
+        // It left for the menu, which chose the next level.
         EXPECT_EQ(store.get_int("SelectedCareerLevel"), 1);
     }
     const Outcome second = autoplay({"--levels", "1"});
@@ -194,7 +219,7 @@ TEST_F(AutoplayTest, SkippingTheOpeningCutsceneSavesItsLength) {
 }
 
 TEST_F(AutoplayTest, ProgressPastTheStoryLeavesNothingToPlay) {
-    seed_store("SelectedCareerLevel", 6);
+    seed_store("UnlockedCareerLevel", 6);
     const Outcome r = autoplay();
     EXPECT_EQ(r.code, kExitOk) << r.out << r.err;
     EXPECT_TRUE(r.levels.empty()) << r.out;
@@ -283,7 +308,7 @@ TEST_F(AutoplayTest, BadCommandLinesAndBuildsAreUsageErrors) {
 
     const Outcome no_gameplay = autoplay({}, [](const engine::DeviceProfile&) { return engine::BuildList(); });
     EXPECT_EQ(no_gameplay.code, kExitUsage);
-    EXPECT_THAT(no_gameplay.err, HasSubstr("build index 2"));
+    EXPECT_THAT(no_gameplay.err, HasSubstr("the build list holds no scenes"));
     EXPECT_TRUE(!fs::exists(data()) || fs::is_empty(data())) << "a run that cannot start writes nothing";
     EXPECT_FALSE(fs::exists(log_file())) << "not even its log";
 }

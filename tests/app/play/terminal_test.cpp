@@ -187,24 +187,36 @@ TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
     unusable.expect_restored();
 }
 
-// The game's own build list: whatever its lowest scene is, the frame, the help and the quit work.
-TEST(PlayInTmux, TheGame) {
+// The game from a fresh install, with the keyboard only: the splash, the privacy notice, the
+// career list, a level; the help; quitting through the game's own Yes/No alert.
+TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
     const std::string command = quote(FURROW_BINARY) + " play --data " + quote(data.path().string());
     Tmux tmux(command);
-    ASSERT_TRUE(tmux.wait_for("? help  q quit"));
-    // A scene with the game's pause button: the key reaches the game, which stops its clock.
-    if (tmux.screen().find("[p] Pause") != std::string::npos) {
-        tmux.keys("p");
-        EXPECT_TRUE(tmux.wait_for("| PAUSED"));
-        tmux.keys("p");
-    }
+    ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
+    ASSERT_TRUE(tmux.wait_for("Before you play"));
+    tmux.keys("Down");
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("[p] Play"));
+    tmux.keys("p");
+    ASSERT_TRUE(tmux.wait_for("1 Plough the field (selected)"));
+    EXPECT_TRUE(tmux.wait_for("2 Sow the wheat (locked)"));
+    tmux.keys("1");
+    tmux.keys("p");
+    ASSERT_TRUE(tmux.wait_for("Loading the farm"));
+    ASSERT_TRUE(tmux.wait_for("Furrow | Gameplay | Level 1", 20));
+    // The game's pause button: the key reaches the game, which stops its clock.
+    ASSERT_TRUE(tmux.wait_for("[p] Pause"));
+    tmux.keys("p");
+    EXPECT_TRUE(tmux.wait_for("| PAUSED"));
+    tmux.keys("p");
     tmux.keys("'?'");
     ASSERT_TRUE(tmux.wait_for("Furrow - keys"));
     tmux.keys("Escape");
     tmux.keys("q");
     ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    ASSERT_TRUE(tmux.wait_for("[n] No"));
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));
     tmux.expect_restored();

@@ -98,7 +98,10 @@ TEST(Canvas, WrapDecodeAndClip) {
     EXPECT_EQ(w("the quick brown fox", 9), (std::vector<std::string>{"the quick", "brown fox"}));
     EXPECT_EQ(w("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
     EXPECT_EQ(w("a\nb", 5), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(w("  k   key  kept", 8), (std::vector<std::string>{"k   key", "kept"}));
+    // Spacing inside a line stays, a paragraph's indent too; spaces where a line breaks go.
+    EXPECT_EQ(w("  k   key  kept", 8), (std::vector<std::string>{"  k", "key", "kept"}));
+    EXPECT_EQ(w("k   key  kept", 8), (std::vector<std::string>{"k   key", "kept"}));
+    EXPECT_EQ(w("        indented", 10), (std::vector<std::string>{"indented"})) << "an indent that leaves no room";
     EXPECT_TRUE(wrap("x", 0).empty());
 
     EXPECT_EQ(decode_utf8("\xC3\xA9t\xC3"), (std::u32string{U'\u00E9', U't', U'\uFFFD'}));

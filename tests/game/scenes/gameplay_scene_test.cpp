@@ -27,32 +27,20 @@
 #include "platform/ui/ui.h"
 #include "scenes/build_list.h"
 #include "scenes/description.h"
-#include "tests/support/temp_dir.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "tests/support/hosted_game.h"
 
 namespace furrow {
 namespace {
 
 using engine::Object;
-using test_support::TempDir;
 
 // The gameplay scene after its first frame, on a fresh store with the given career level selected.
-class Gameplay {
+class Gameplay : public test_support::HostedGame {
 public:
-    explicit Gameplay(int career_level = 0) : host_(options()) {
-        host_.prefs().set_int("SelectedCareerLevel", career_level);
-        host_.engine().step(1.0 / 60);
-    }
-    engine::Engine& engine() { return host_.engine(); }
-    Object& named(const std::string& name) {
-        const auto found = engine().find_objects(name);
-        if (found.empty()) throw std::runtime_error("no object " + name);
-        return *found.front();
-    }
-    template <class T>
-    T& component(const std::string& object) {
-        T* c = named(object).get_component<T>();
-        if (!c) throw std::runtime_error(object + " has no such component");
-        return *c;
+    explicit Gameplay(int career_level = 0) : HostedGame(2) {
+        prefs().set_int("SelectedCareerLevel", career_level);
+        step();
     }
     int count_tagged_under(Object& root, const std::string& tag) {
         int n = root.compare_tag(tag) ? 1 : 0;
@@ -60,16 +48,6 @@ public:
             n += count_tagged_under(*child, tag);
         return n;
     }
-
-private:
-    app::HostOptions options() {
-        app::HostOptions o;
-        o.device.data_dir = dir_.path();
-        o.start_scene = 2;
-        return o;
-    }
-    TempDir dir_{"furrow-scene"};
-    app::GameHost host_;
 };
 
 template <class T>
@@ -78,9 +56,11 @@ void expect_wired(const engine::Ref<T>& ref, const char* field) {
 }
 #define EXPECT_WIRED(owner, field) expect_wired((owner).field, #field)
 
-TEST(GameplayScene, BuildListHoldsOnlyTheGameplaySceneAtIndexTwo) {
+TEST(GameplayScene, BuildListHoldsSplashMenuAndGameplay) {
     const engine::BuildList list = scenes::make_build_list({});
-    EXPECT_EQ(list.indices(), std::vector<int>{2});
+    EXPECT_EQ(list.indices(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list.name_of(0), "Splash");
+    EXPECT_EQ(list.name_of(1), "Menu");
     EXPECT_EQ(list.name_of(2), "Gameplay");
 }
 
@@ -88,7 +68,7 @@ TEST(GameplayScene, LevelManagerAndDirectorFieldsAreWired) {
     Gameplay g;
     auto& game = g.component<GameManager>("GameManager");
     EXPECT_EQ(game.tractor.size(), kTractorCount);
-    EXPECT_EQ(game.Level.size(), 7u);
+    EXPECT_EQ(game.Level.size(), static_cast<std::size_t>(scenes::kCareerLevelCount));
     for (const auto& t : game.tractor)
         EXPECT_TRUE(t);
     for (const auto& l : game.Level)

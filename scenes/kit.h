@@ -73,4 +73,10 @@ engine::Button& button(Engine& engine, std::string name, Object* parent, std::st
                        bool active = true);
 engine::Panel& panel(Engine& engine, std::string name, Object* parent, std::string title);
 
+// The wiring form of a list of placed things.
+template <class T>
+std::vector<engine::Ref<T>> refs(const std::vector<T*>& placed) {
+    return {placed.begin(), placed.end()};
+}
+
 }  // namespace furrow::scenes

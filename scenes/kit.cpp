@@ -1,4 +1,4 @@
-#include "scenes/gameplay/kit.h"
+#include "scenes/kit.h"
 
 #include <utility>
 

@@ -1,0 +1,56 @@
+// What the menu scene tells the terminal front end and the career bot about itself.
+
+#include "scenes/description.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "scenes/menu/menu.h"
+
+namespace furrow::scenes::menu {
+
+namespace {
+
+std::vector<engine::ObjectRef> objects(const std::vector<Object*>& list) { return {list.begin(), list.end()}; }
+
+std::vector<engine::ObjectRef> markers(const Track& track) {
+    std::vector<engine::ObjectRef> out;
+    for (engine::Button* b : track.levels)
+        out.emplace_back(b->object().child(0));
+    return out;
+}
+
+template <class T>
+void append(std::vector<T>& to, const std::vector<T>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+void publish_description(Engine& engine, const MainMenu& main, const LevelLists& lists, const Shop& shop,
+                         const Music& music, const Characters& characters) {
+    auto& d = point(engine, "SceneDescription", nullptr, {}).add_component<SceneDescription>();
+    d.coins_label = main.CoinTxt;
+    d.music_player = &music.player->object();
+    d.back_buttons = {lists.career.back, lists.cargo.back,         shop.ShopBack,
+                      music.MusicBack,   characters.CharacterBack, shop.notEnoughCoinOk};
+
+    d.level_locks = objects(lists.career.locks);
+    append(d.level_locks, objects(lists.cargo.locks));
+    d.level_markers = markers(lists.career);
+    append(d.level_markers, markers(lists.cargo));
+    d.accept_button = main.PrivacyAccept;
+    d.career_mode_button = main.ModeShines[0];
+    d.open_levels_button = main.ModeNextButton;
+    d.play_level_button = lists.career.next;
+    d.career_level_buttons = {lists.career.levels.begin(), lists.career.levels.end()};
+    d.story_levels = kStoryLevelCount;
+
+    d.shop_button = main.ShopButton;
+    d.shop_close_button = shop.ShopBack;
+    d.shop_next_button = shop.RightButton;
+    d.buy_button = shop.BuyButton;
+    d.choose_button = shop.NextButton;
+    d.price_label = shop.manager->PriceText;
+    d.shop_coins_label = shop.manager->CoinTxt;
+    d.shop_models = {shop.manager->Tractors.begin(), shop.manager->Tractors.end()};
+}
+
+}  // namespace furrow::scenes::menu

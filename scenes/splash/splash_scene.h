@@ -1,0 +1,16 @@
+#pragma once
+// The splash scene: the first scene of the game, which shows the loading percentage while the
+// menu loads behind it, and where the services object every later scene uses is made.
+
+#include <string_view>
+
+#include "platform/engine/engine.h"
+
+namespace furrow::scenes {
+
+inline constexpr int kSplashBuildIndex = 0;
+inline constexpr std::string_view kSplashSceneName = "Splash";
+
+void build_splash_scene(engine::Engine& engine);
+
+}  // namespace furrow::scenes

@@ -1,0 +1,202 @@
+// The terminal game over the real splash, menu and shop: the loading percentage, buttons moved
+// through with the arrows, Tab and Enter, locked and chosen levels, the shop's details, the music
+// playing, and the game's alert panel for quitting, self-hiding messages and a save that failed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/play/session.h"
+#include "frontend/AlertMessage.h"
+#include "platform/prefs/prefs_system.h"
+#include "tests/support/hosted_game.h"
+
+namespace furrow::app::play {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+class MenuSession : public ::testing::Test {
+protected:
+    MenuSession() : game(0), session(game.engine()) { session.advance(kFrame); }
+    void key(Key k) { session.key(k); }
+    void press(char c) { session.key(key_of(c)); }
+    void run(double seconds) {
+        for (double t = 0; t < seconds; t += kFrame)
+            session.advance(kFrame);
+    }
+    std::string screen(int w = 100, int h = 32) {
+        Canvas c(w, h);
+        session.render(c);
+        return c.dump();
+    }
+    // Splash over, privacy notice accepted: the main menu.
+    void to_menu() {
+        run(3.2);
+        press('e');
+    }
+    int row_of(const std::string& s, const std::string& text) {
+        std::size_t at = s.find(text);
+        return at == std::string::npos ? -1 : static_cast<int>(std::count(s.begin(), s.begin() + at, '\n'));
+    }
+
+    test_support::HostedGame game;
+    PlaySession session;
+};
+
+TEST_F(MenuSession, TheSplashShowsItsTitleAndTheLoadingPercentage) {
+    run(1.5);
+    const std::string s = screen();
+    EXPECT_TRUE(has(s, "FURROW")) << s;
+    EXPECT_TRUE(has(s, "A season on the farm")) << s;
+    EXPECT_TRUE(has(s, "] 5")) << "the percentage (about half) with its bar\n" << s;
+    EXPECT_FALSE(has(s, "| Game")) << "no map and no side pane without anything to follow\n" << s;
+    run(1.6);
+    EXPECT_TRUE(has(screen(), "Before you play"));
+}
+
+TEST_F(MenuSession, ArrowsTabAndEnterMoveThroughTheButtonsAndEscGoesBack) {
+    run(3.2);
+    std::string s = screen();
+    EXPECT_TRUE(has(s, "> [v] Read the privacy policy")) << "a panel opens with its first button in focus\n" << s;
+    key(Key::down);
+    s = screen();
+    EXPECT_TRUE(has(s, "> [e] Accept and continue")) << s;
+    EXPECT_TRUE(has(s, "  [v] Read the privacy policy")) << s;
+    key(Key::enter);
+    s = screen();
+    EXPECT_TRUE(has(s, "+- Furrow -")) << s;
+    EXPECT_TRUE(has(s, "> *[c] Career")) << "the chosen mode shines\n" << s;
+    key(Key::tab);
+    key(Key::tab);
+    EXPECT_TRUE(has(screen(), "> [p] Play"));
+    key(Key::up);
+    key(Key::up);
+    key(Key::up);
+    EXPECT_TRUE(has(screen(), "> [u] Quit")) << "the focus wraps round\n" << screen();
+    key(Key::down);
+    key(Key::down);
+    key(Key::down);
+    key(Key::enter);
+    s = screen();
+    EXPECT_TRUE(has(s, "+- Career -")) << s;
+    EXPECT_TRUE(has(s, "[1] 1 Plough the field (selected)")) << s;
+    EXPECT_TRUE(has(s, "[2] 2 Sow the wheat (locked)")) << s;
+    EXPECT_FALSE(has(s, "Plough the field (selected) (locked)")) << s;
+    key(Key::escape);
+    s = screen();
+    EXPECT_FALSE(has(s, "+- Career -")) << s;
+    EXPECT_TRUE(has(s, "+- Furrow -")) << s;
+}
+
+TEST_F(MenuSession, TheStatusLineNamesTheTrackAndTheCoins) {
+    game.prefs().set_int("CoinStatus", 4321);
+    to_menu();
+    std::string s = screen();
+    EXPECT_TRUE(has(s, "| Coins 4321")) << s;
+    EXPECT_TRUE(has(s, "| Music: Sunrise Over the Fields")) << s;
+    press('m');
+    press('.');
+    EXPECT_TRUE(has(screen(), "| Music: Village Fair"));
+    press('z');
+    EXPECT_FALSE(has(screen(), "| Music:")) << "paused: nothing sounds";
+}
+
+TEST_F(MenuSession, TheShopShowsTheModelItsDataSheetThePriceAndTheCoins) {
+    game.prefs().set_int("CoinStatus", 500);
+    to_menu();
+    press('t');
+    run(0.1);
+    press('.');
+    run(0.1);
+    const std::string s = screen();
+    for (const char* text : {"Coins  500", "__|_[]_|___", "Blue Workhorse", "Engine: 4-cylinder diesel, 60 hp",
+                             "Gearbox: 12 forward, 3 reverse", "Lift: 1800 kg", "Price  3000", "[u] Buy"})
+        EXPECT_TRUE(has(s, text)) << text << "\n" << s;
+    EXPECT_LT(row_of(s, "    ____"), row_of(s, "__|_[]_|___")) << "the model keeps its shape\n" << s;
+}
+
+TEST_F(MenuSession, QuittingAsksWithTheGamesYesNoAlert) {
+    to_menu();
+    press('q');
+    std::string s = screen();
+    EXPECT_TRUE(has(s, "Quit Furrow?")) << s;
+    EXPECT_TRUE(has(s, "> [y] Yes")) << s;
+    EXPECT_TRUE(has(s, "[n] No")) << s;
+    EXPECT_FALSE(session.confirming_quit()) << "the terminal's own question is not needed";
+    press('n');
+    EXPECT_FALSE(session.finished());
+    EXPECT_FALSE(has(screen(), "Quit Furrow?"));
+    press('q');
+    press('y');
+    EXPECT_TRUE(session.finished());
+}
+
+TEST_F(MenuSession, AlertsAreAsWideAsTheGameLaysThemOutAndAsHighAsTheirWrappedMessage) {
+    to_menu();
+    AlertMessage& alert = *AlertMessage::Instance;
+    const std::string words =
+        "The harvest festival starts when the last field is cut and the grain is sold at "
+        "the market in town, so finish your work before the sun goes down.";
+    alert.ShowAlert_Ok("Festival", words);
+    session.refresh();
+    std::string s = screen(100, 32);
+    // The box is 80 % of the canvas: 1024 units in cells of 16, 64 columns, and the frame.
+    const int top = row_of(s, "+- Furrow -");
+    ASSERT_GE(top, 0) << s;
+    const std::string frame =
+        s.substr(s.find("+- Furrow -"), s.find('\n', s.find("+- Furrow -")) - s.find("+- Furrow -"));
+    EXPECT_EQ(frame.size(), 68u) << s;
+    // A blank row, the title, the message as the game wrapped it for the box's height, a blank
+    // row, the OK button, a blank row: then the frame.
+    const auto message_lines = static_cast<int>(alert.messageText->lines().size());
+    EXPECT_EQ(message_lines, 3);
+    EXPECT_FLOAT_EQ(alert.dialogueBoxRect->size.y, static_cast<float>(message_lines) * 36);
+    EXPECT_TRUE(has(s, "Festival")) << s;
+    EXPECT_TRUE(has(s, "> [o] OK")) << s;
+    const int bottom = row_of(s.substr(s.find("+- Furrow -") + 1), "+---");
+    EXPECT_EQ(bottom, 1 + 1 + message_lines + 1 + 1 + 1 + 1) << s;
+
+    // A narrower terminal wraps the message at the room there is: the box grows in height.
+    const std::string narrow = screen(50, 32);
+    EXPECT_LT(narrow.find("+- Furrow -"), narrow.size()) << narrow;
+    const int narrow_bottom = row_of(narrow.substr(narrow.find("+- Furrow -") + 1), "+---");
+    EXPECT_GT(narrow_bottom, bottom) << narrow;
+
+    // A self-hiding alert goes at any key, and the key does nothing else.
+    press('o');
+    alert.ShowAlert_AutoHide("", "Saved.", 10);
+    session.refresh();
+    s = screen();
+    EXPECT_TRUE(has(s, "(any key closes this)")) << s;
+    press('u');
+    EXPECT_FALSE(alert.alertPanel->active_self());
+    EXPECT_FALSE(session.finished()) << "the menu's Quit key was the tap, not a press";
+    EXPECT_TRUE(has(screen(), "+- Furrow -")) << "the main menu is there again";
+}
+
+TEST_F(MenuSession, ASaveThatFailsShowsAnOkAlert) {
+    to_menu();
+    engine::PrefsStore& store = game.prefs();
+    const std::filesystem::path dir = store.file().parent_path();
+    std::filesystem::remove_all(dir);
+    test_support::write_file(dir, "a file where the data directory was");
+    store.set_int("CoinStatus", 5);
+    EXPECT_FALSE(store.save());
+    session.advance(kFrame);
+    const std::string s = screen();
+    EXPECT_TRUE(has(s, "Progress not saved")) << s;
+    EXPECT_TRUE(has(s, "Furrow could not save your progress")) << s;
+    EXPECT_TRUE(has(s, "> [o] OK")) << s;
+    press('o');
+    EXPECT_FALSE(has(screen(), "Progress not saved"));
+    session.advance(kFrame);
+    EXPECT_FALSE(has(screen(), "Progress not saved")) << "told once per failure";
+    std::filesystem::remove(dir);
+}
+
+}  // namespace
+}  // namespace furrow::app::play
