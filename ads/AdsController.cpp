@@ -201,9 +201,9 @@ bool AdsController::has_slot(SlotKind kind, int index, std::string_view operatio
     std::string_view name = "interstitial";
     if (kind == SlotKind::rewarded) name = "rewarded";
     if (kind == SlotKind::rewarded_interstitial) name = "rewarded-interstitial";
-    log().warning("AdsController." + std::string(operation) + ": " + std::string(name) + " slot " +
-                  std::to_string(index) + " is not one of the AdMob manager's " + std::to_string(count) +
-                  "; nothing done");
+    log().warning("AdsController." + std::string(operation) + ": " + std::string(name) + " index " +
+                  std::to_string(index) + " is outside the AdMob manager's " + std::to_string(count) +
+                  " slots; nothing was done");
     return false;
 }
 
