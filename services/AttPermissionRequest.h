@@ -8,6 +8,9 @@
 // the phone profile both steps are empty, so the event is never raised there.
 //
 // Subscribers added after the event was raised are not called; the event does not remember it.
+// A subscriber connects a member of its own,
+//     OnAttCompleted.connect<&AdmobManager::Initiliazation>(*this);
+// so the subscription ends with it: the event outlives engines and reaches only live components.
 
 #include "platform/engine/engine.h"
 

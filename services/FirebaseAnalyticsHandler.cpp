@@ -7,6 +7,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/engine/fields.h"
 #include "services/FirebaseInitializer.h"
+#include "services/instance_policy.h"
 
 namespace furrow {
 
@@ -20,11 +21,7 @@ constexpr auto kSessionTimeout = std::chrono::minutes(30);
 }  // namespace
 
 void FirebaseAnalyticsHandler::on_create() {
-    if (Instance) {
-        engine().destroy(object());
-        return;
-    }
-    Instance = this;
+    if (!engine::claim_single_instance(*this, Instance, kFirstServiceInCharge)) return;
     FirebaseInitializer::OnInitialized.connect<&FirebaseAnalyticsHandler::InitializeFirebase_Analytics>(*this);
     // The SDK may have become usable before this handler existed.
     if (FirebaseInitializer::Instance && FirebaseInitializer::Instance->FirebaseInitialized())

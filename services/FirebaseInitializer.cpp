@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/fields.h"
+#include "services/instance_policy.h"
 
 namespace furrow {
 
@@ -13,11 +14,7 @@ FURROW_FIELD_TABLE(FirebaseInitializer, FURROW_FIELD(FirebaseInitialized))
 engine::Task FirebaseInitializer::WaitForFirebaseInitializedAsync() const { return _initializeTask; }
 
 void FirebaseInitializer::on_create() {
-    if (Instance) {
-        engine().destroy(object());
-        return;
-    }
-    Instance = this;
+    if (!engine::claim_single_instance(*this, Instance, kFirstServiceInCharge)) return;
     _initializeTask = _initializeSource.task();
     // A failure inside the start-up ends it as failed, without a word: the task says how it went.
     try {

@@ -1,5 +1,7 @@
 #include "services/InAppReview.h"
 
+#include "services/instance_policy.h"
+
 namespace furrow {
 
 FURROW_NO_HANDLERS(InAppReview)
@@ -9,12 +11,6 @@ void InAppReview::AudioManager::PlaySound(const engine::ClipAsset& clip) const {
     if (audioSource && clip) audioSource->play_one_shot(clip);
 }
 
-void InAppReview::on_create() {
-    if (Instance) {
-        engine().destroy(object());
-        return;
-    }
-    Instance = this;
-}
+void InAppReview::on_create() { engine::claim_single_instance(*this, Instance, kFirstServiceInCharge); }
 
 }  // namespace furrow

@@ -456,13 +456,19 @@ void PlaySession::draw_log(Canvas& canvas, Rect area) const {
     const int rows = area.height - 1;
     const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(std::max(0, rows)));
     for (std::size_t i = 0; i < shown; ++i) {
-        const engine::LogEntry& e = lines[lines.size() - shown + i];
+        const PaneLine& line = lines[lines.size() - shown + i];
+        const engine::LogEntry& e = line.entry;
         Style style;
         if (e.level == engine::LogLevel::warning) style.fg = Colour::yellow;
         if (e.level == engine::LogLevel::error) style.fg = Colour::red;
-        std::string text =
-            e.level == engine::LogLevel::info ? e.text : "[" + std::string(engine::level_tag(e.level)) + "] " + e.text;
-        canvas.text(area.x, area.y + 1 + static_cast<int>(i), text, style, area.width);
+        const std::string tag =
+            e.level == engine::LogLevel::info ? std::string() : "[" + std::string(engine::level_tag(e.level)) + "] ";
+        // A long line gives way to its count, which stays in sight.
+        const std::string mark = line.fold_mark();
+        const int y = area.y + 1 + static_cast<int>(i);
+        const int mark_width = static_cast<int>(decode_utf8(mark).size());
+        const int x = area.x + canvas.text(area.x, y, tag + e.text, style, std::max(0, area.width - mark_width));
+        canvas.text(x, y, mark, style, area.x + area.width - x);
     }
 }
 

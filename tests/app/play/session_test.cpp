@@ -244,6 +244,29 @@ TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
     EXPECT_LT(g.session->zoom(), zoom);
 }
 
+TEST(Session, TheLogPaneFoldsALineRepeatedInARowAndKeepsItsCountInSight) {
+    Game g;
+    for (int i = 0; i < 240; ++i)
+        g.engine.log().info("Current authorization status: NOT_DETERMINED");
+    g.engine.log().warning("Current authorization status: NOT_DETERMINED");  // another level: a line of its own
+    g.engine.log().info("AUTHORIZED Splash Loading");
+    g.engine.log().info("AUTHORIZED Splash Loading");
+
+    const auto& lines = g.log.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3].repeats, 240u);
+    EXPECT_EQ(lines[lines.size() - 2].repeats, 1u);
+    EXPECT_EQ(lines.back().repeats, 2u);
+
+    std::string s = g.screen();
+    EXPECT_TRUE(has(s, "Current authorization status: NOT_DETERMINED … ×240\n")) << s;
+    EXPECT_TRUE(has(s, "[warning] Current authorization status: NOT_DETERMINED\n")) << s;
+    EXPECT_TRUE(has(s, "AUTHORIZED Splash Loading … ×2")) << s;
+    s = g.screen(36, 20);
+    EXPECT_TRUE(has(s, "Current authorization status: … ×240\n")) << "a narrow pane cuts the text, not the count\n"
+                                                                  << s;
+}
+
 // The tiny farm on an ios phone with the sandbox ad network and consent SDK.
 struct PhoneGame : Game {
     test_support::TempDir dir{"furrow-phone"};
