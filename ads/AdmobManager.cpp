@@ -129,7 +129,7 @@ void AdmobManager::on_create() {
 void AdmobManager::on_enable() {
     // Each enabling adds one more subscription, and none is ever released: every one re-runs the
     // start-up when the tracking step completes.
-    AttPermissionRequest::OnAttCompleted.connect(engine::Callback::to<&AdmobManager::Initiliazation>(*this));
+    AttPermissionRequest::OnAttCompleted.connect<&AdmobManager::Initiliazation>(*this);
 }
 
 void AdmobManager::on_first_frame() { Initiliazation(); }
