@@ -114,8 +114,8 @@ engine::Routine AdsController::Countdown_Admob(int index, engine::Callback _rewa
     return RunCountdown({
         .slots_exist =
             [this, index] {
-                return slot_exists(SlotKind::rewarded, index) ||
-                       has_slot(SlotKind::rewarded_interstitial, index, "Countdown_Admob");
+                return slot_exists(SlotKind::rewarded_interstitial, index) ||
+                       has_slot(SlotKind::rewarded, index, "Countdown_Admob");
             },
         .request_loads =
             [this, index] {
