@@ -222,4 +222,24 @@ TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     tmux.expect_restored();
 }
 
+// The ios profile: the phone's tracking prompt over the gate scene, whose status line the log
+// pane folds into one counted line; the player's answer leads on to the splash and the menu.
+TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const furrow::test_support::TempDir data("furrow-play-ios");
+    const std::string command = quote(FURROW_BINARY) + " play --platform ios --data " + quote(data.path().string());
+    Tmux tmux(command);
+    ASSERT_TRUE(tmux.wait_for("Furrow | TrackingGate"));
+    ASSERT_TRUE(tmux.wait_for("to track your activity?"));
+    // Narrow curses shows the fold mark " … ×N" with its plain stand-ins.
+    ASSERT_TRUE(tmux.wait_for("Current authorization status: NOT_DETERMINED . x"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
+    ASSERT_TRUE(tmux.wait_for("Before you play"));
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+}
+
 }  // namespace
