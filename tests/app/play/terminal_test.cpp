@@ -187,14 +187,19 @@ TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
     unusable.expect_restored();
 }
 
-// The game from a fresh install, with the keyboard only: the splash, the privacy notice, the
-// career list, a level; the help; quitting through the game's own Yes/No alert.
+// The game from a fresh install, with the keyboard only: the cookie question, the start-up
+// advert, the splash, the privacy notice, the career list, a level; the help; quitting through the
+// game's own Yes/No alert.
 TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
     const std::string command = quote(FURROW_BINARY) + " play --data " + quote(data.path().string());
     Tmux tmux(command);
     ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
+    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("App-open advert"));
+    tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for("Before you play"));
     tmux.keys("Down");
     tmux.keys("Enter");
@@ -235,6 +240,8 @@ TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
     ASSERT_TRUE(tmux.wait_for("Current authorization status: NOT_DETERMINED . x"));
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
+    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
+    tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("Before you play"));
     tmux.keys("q");
     ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
