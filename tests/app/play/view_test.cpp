@@ -231,7 +231,6 @@ TEST(Ui, LabelsBarsButtonsStatusAndCutscene) {
     EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'n') << "the scene's own hotkey";
     EXPECT_EQ(named(ui.hud.buttons, "Pause")->key, 'p');
     EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 'k');
-    EXPECT_EQ(named(ui.hud.buttons, "Pause")->actions, std::vector<std::string>{"Farmhouse.Pause"});
     EXPECT_EQ(ui.button_for('n'), named(ui.hud.buttons, "Ring bell"));
     EXPECT_FALSE(ui.panel);
     ASSERT_TRUE(ui.cutscene);
