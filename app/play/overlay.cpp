@@ -15,24 +15,39 @@ Style message_style(MessageKind kind) {
 }
 
 OverlayAnswer HelpOverlay::key(Key key) {
+    // On a screen too small for both, Tab turns between the keys and the legend.
+    if (key == Key::tab && !legend_.empty()) {
+        page_ = 1 - page_;
+        return OverlayAnswer::keep;
+    }
     return action_for(key).kind == ActionKind::quit ? OverlayAnswer::close_and_pass : OverlayAnswer::close;
 }
 
 void HelpOverlay::draw(Canvas& canvas, Rect area, Rect) const {
-    // Keys on the left, the legend beside them where the screen is wide enough; else below.
-    const bool side_by_side = !legend_.empty() && area.width >= 110;
-    const int keys_w = 66;
-    int legend_w = 0;
+    constexpr int kKeysWidth = 66, kGap = 3;
+    const int rows_room = std::max(1, area.height - 4);
+    int entry_w = 0;
     for (const LegendEntry& e : legend_)
-        legend_w = std::max(legend_w, static_cast<int>(decode_utf8(e.glyph).size() + decode_utf8(e.name).size()) + 2);
-    const int inner = side_by_side ? keys_w + 3 + legend_w : std::min(area.width - 4, keys_w);
+        entry_w = std::max(entry_w, static_cast<int>(decode_utf8(e.glyph).size() + decode_utf8(e.name).size()) + 1);
+    // The legend in as many columns as the height asks for, under its heading.
+    const int legend_rows = std::max(1, rows_room - 1);
+    const int legend_cols = legend_.empty() ? 0 : (static_cast<int>(legend_.size()) + legend_rows - 1) / legend_rows;
+    const int legend_w = legend_cols * entry_w + std::max(0, legend_cols - 1) * kGap;
+    const int keys_w = std::min(kKeysWidth, area.width - 4);
+    const bool side_by_side = legend_.empty() || keys_w + kGap + legend_w <= area.width - 4;
+    const bool show_keys = side_by_side || page_ == 0;
+    const bool show_legend = !legend_.empty() && (side_by_side || page_ == 1);
+
     std::vector<std::pair<std::u32string, Style>> left;
-    for (const Line& l : keys_)
-        for (std::u32string& w : wrap(l.text, (side_by_side ? keys_w : inner) - l.indent))
-            left.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w, l.style);
-    const int legend_rows = static_cast<int>(legend_.size()) + (legend_.empty() ? 0 : 1);
-    const int rows = side_by_side ? std::max(static_cast<int>(left.size()), legend_rows)
-                                  : static_cast<int>(left.size()) + (legend_.empty() ? 0 : legend_rows + 1);
+    if (show_keys)
+        for (const Line& l : keys_)
+            for (std::u32string& w : wrap(l.text, keys_w - l.indent))
+                left.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w, l.style);
+    if (!side_by_side) left.emplace_back(decode_utf8(page_ == 0 ? "Tab: the map's legend" : "Tab: the keys"), Style{.dim = true});
+    const int per_col = std::min(legend_rows, static_cast<int>(legend_.size()));
+    const int inner = (show_keys ? keys_w : 0) + (show_keys && show_legend ? kGap : 0) +
+                      (show_legend ? std::min(legend_w, area.width - 4) : 0);
+    const int rows = std::max(static_cast<int>(left.size()), show_legend ? per_col + 1 : 0);
     const Rect box = centred(area, inner + 4, rows + 4);
     canvas.box(box, {.fg = Colour::white, .bold = true});
     canvas.text(box.x + 2, box.y, " Furrow - keys and map ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
@@ -40,21 +55,18 @@ void HelpOverlay::draw(Canvas& canvas, Rect area, Rect) const {
     int y = box.y + 2;
     for (const auto& [text, style] : left) {
         if (y >= bottom) break;
-        canvas.text(box.x + 2, y++, text, style, side_by_side ? keys_w : box.width - 4);
+        canvas.text(box.x + 2, y++, text, style, show_keys ? keys_w : box.width - 4);
     }
-    if (legend_.empty()) return;
-    int x = box.x + 2;
-    if (side_by_side) {
-        x += keys_w + 3;
-        y = box.y + 2;
-    } else {
-        ++y;
-    }
-    if (y < bottom) canvas.text(x, y++, "The map", {.bold = true});
-    for (const LegendEntry& e : legend_) {
-        if (y >= bottom) break;
-        const int w = canvas.text(x, y, e.glyph, e.style);
-        canvas.text(x + w + 1, y++, e.name, {}, box.x + box.width - 2 - (x + w + 1));
+    if (!show_legend) return;
+    const int x0 = box.x + 2 + (show_keys ? keys_w + kGap : 0);
+    canvas.text(x0, box.y + 2, "The map", {.bold = true});
+    for (std::size_t i = 0; i < legend_.size(); ++i) {
+        const int col = static_cast<int>(i) / legend_rows, row = static_cast<int>(i) % legend_rows;
+        const int x = x0 + col * (entry_w + kGap), yy = box.y + 3 + row;
+        if (yy >= bottom || x >= box.x + box.width - 2) continue;
+        const LegendEntry& e = legend_[i];
+        const int w = canvas.text(x, yy, e.glyph, e.style);
+        canvas.text(x + w + 1, yy, e.name, {}, std::min(entry_w - w - 1, box.x + box.width - 2 - (x + w + 1)));
     }
 }
 

@@ -39,7 +39,8 @@ public:
     virtual std::optional<std::pair<int, int>> cursor() const { return std::nullopt; }
 };
 
-// The keys, and the legend beside them when there is a map. Any key closes it; `q` then asks to quit.
+// The keys, and the legend beside them when there is a map (on a screen too small for both, Tab
+// turns between them). Any other key closes it; `q` then asks to quit.
 class HelpOverlay final : public Overlay {
 public:
     HelpOverlay(std::vector<Line> keys, std::vector<LegendEntry> legend)
@@ -50,6 +51,7 @@ public:
 private:
     std::vector<Line> keys_;
     std::vector<LegendEntry> legend_;
+    int page_ = 0;
 };
 
 // Every message of the player's log, newest last; Tab shows the engine log instead. The arrows

@@ -494,8 +494,10 @@ void PlaySession::render(Canvas& canvas) const {
     if (ui_.panel) draw_panel(canvas, centre);
     draw_banners(canvas, ui_.map ? l.map : l.middle);
     draw_phone(canvas, l.middle);
+    // The terminal's own screens may use everything below the status line.
+    const Rect below{0, 1, w, std::max(0, h - 1)};
     for (const auto& overlay : overlays_)
-        overlay->draw(canvas, l.middle, l.map);
+        overlay->draw(canvas, below, l.map);
 }
 
 void PlaySession::draw_status(Canvas& canvas, Rect area) const {
