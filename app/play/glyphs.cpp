@@ -26,9 +26,10 @@ std::vector<LegendEntry> map_legend(const scenes::SceneDescription* scene) {
     std::string arrows;
     for (char32_t c : kHeadingGlyphs)
         arrows += encode_utf8(std::u32string(1, c));
-    out.push_back({arrows, arrow, "where you face: eight headings"});
-    out.push_back({encode_utf8(std::u32string(1, kObjectiveGlyph)), {.fg = Colour::magenta, .bold = true},
-                   "your objective, or the way to it at the map's edge"});
+    out.push_back({arrows, arrow, "your heading"});
+    out.push_back({encode_utf8(std::u32string(1, kObjectiveGlyph)),
+                   {.fg = Colour::magenta, .bold = true},
+                   "objective (on the edge: that way)"});
     out.push_back({encode_utf8(std::u32string(1, kOpenCountryGlyph)), {.dim = true}, "open country beyond the farm"});
     return out;
 }

@@ -48,7 +48,8 @@ void draw_grid(Canvas& canvas, const Projection& p) {
         if (std::fabs(std::remainder(z, kGridStep)) >= p.row_units * 0.5f) continue;
         for (int c = p.area.x; c < p.area.x + p.area.width; ++c) {
             const float x = p.world_x(c);
-            if (std::fabs(std::remainder(x, kGridStep)) < p.col_units() * 0.5f) canvas.put(c, r, kOpenCountryGlyph, dot);
+            if (std::fabs(std::remainder(x, kGridStep)) < p.col_units() * 0.5f)
+                canvas.put(c, r, kOpenCountryGlyph, dot);
         }
     }
 }
@@ -77,7 +78,8 @@ Style style_of(engine::Renderer& r) {
 bool covers(const engine::Renderer& r, float x, float z) {
     const engine::Object& o = r.object();
     const engine::Vec3 local = engine::rotate_yaw(engine::Vec3{x, 0, z} - o.position(), -o.yaw());
-    return std::fabs(local.x) <= std::fabs(r.footprint.x) * 0.5f && std::fabs(local.z) <= std::fabs(r.footprint.y) * 0.5f;
+    return std::fabs(local.x) <= std::fabs(r.footprint.x) * 0.5f &&
+           std::fabs(local.z) <= std::fabs(r.footprint.y) * 0.5f;
 }
 
 // Every cell whose centre lies on the object's footprint, turned with its heading; a footprint
@@ -216,7 +218,8 @@ void draw_map(engine::Engine& engine, const MapFocus& focus, float zoom, Canvas&
     for (const MapMark& m : marks.marks)
         draw_mark(canvas, p, m);
     if (marks.cursor) {
-        const int col = area.x + area.width / 2 + marks.cursor->first, row = area.y + area.height / 2 + marks.cursor->second;
+        const int col = area.x + area.width / 2 + marks.cursor->first,
+                  row = area.y + area.height / 2 + marks.cursor->second;
         if (area.contains(col, row)) {
             Cell cell = canvas.at(col, row);
             cell.style.reverse = !cell.style.reverse;

@@ -15,7 +15,8 @@ namespace {
 std::optional<long long> number_in(const std::string& text) {
     std::string digits;
     for (char c : text)
-        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digits += c;
         else if (!digits.empty() || (c != ' ' && c != '-'))
             break;
     if (digits.empty() || digits.size() > 15) return std::nullopt;

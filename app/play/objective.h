@@ -23,7 +23,7 @@ struct Way {
 
 struct ObjectiveView {
     std::string text;
-    std::string progress;   // the work's word for the progress bar ("Ploughed"), may be empty
+    std::string progress;    // the work's word for the progress bar ("Ploughed"), may be empty
     std::optional<Way> way;  // none without a player or a target
     // Set while the player is outside the farm's edge: where home is.
     std::optional<Way> home;

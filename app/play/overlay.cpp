@@ -43,7 +43,6 @@ void HelpOverlay::draw(Canvas& canvas, Rect area, Rect) const {
         for (const Line& l : keys_)
             for (std::u32string& w : wrap(l.text, keys_w - l.indent))
                 left.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w, l.style);
-    if (!side_by_side) left.emplace_back(decode_utf8(page_ == 0 ? "Tab: the map's legend" : "Tab: the keys"), Style{.dim = true});
     const int per_col = std::min(legend_rows, static_cast<int>(legend_.size()));
     const int inner = (show_keys ? keys_w : 0) + (show_keys && show_legend ? kGap : 0) +
                       (show_legend ? std::min(legend_w, area.width - 4) : 0);
@@ -51,6 +50,9 @@ void HelpOverlay::draw(Canvas& canvas, Rect area, Rect) const {
     const Rect box = centred(area, inner + 4, rows + 4);
     canvas.box(box, {.fg = Colour::white, .bold = true});
     canvas.text(box.x + 2, box.y, " Furrow - keys and map ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
+    if (!side_by_side)
+        canvas.text(box.x + 2, box.y + box.height - 1, page_ == 0 ? " Tab: the map's legend " : " Tab: the keys ",
+                    {.bold = true}, box.width - 4);
     const int bottom = box.y + box.height - 2;
     int y = box.y + 2;
     for (const auto& [text, style] : left) {
@@ -87,7 +89,7 @@ OverlayAnswer JournalOverlay::key(Key key) {
 }
 
 void JournalOverlay::draw(Canvas& canvas, Rect area, Rect) const {
-    const Rect box{area.x + 1, area.y, std::max(0, area.width - 2), area.height};
+    const Rect box = area;
     if (box.width < 8 || box.height < 5) return;
     canvas.box(box, {.fg = Colour::white, .bold = true});
     const std::string title = engine_ ? " Engine log (Tab: messages) " : " Messages (Tab: engine log) ";
@@ -109,7 +111,8 @@ void JournalOverlay::draw(Canvas& canvas, Rect area, Rect) const {
                 rows.emplace_back(std::move(w), message_style(m.kind));
     }
     const int height = box.height - 3;
-    const int last = std::max(0, static_cast<int>(rows.size()) - std::min(back_, std::max(0, static_cast<int>(rows.size()) - height)));
+    const int last = std::max(
+        0, static_cast<int>(rows.size()) - std::min(back_, std::max(0, static_cast<int>(rows.size()) - height)));
     const int first = std::max(0, last - height);
     int y = box.y + 1;
     for (int i = first; i < last; ++i)
@@ -139,9 +142,10 @@ void LookOverlay::draw(Canvas& canvas, Rect area, Rect map) const {
     const Rect where = map.width > 0 ? map : area;
     // Along the map's bottom, clear of the cursor in its middle.
     const int height = static_cast<int>(lines.size()) + 4;
-    draw_box(canvas, {where.x, where.y + where.height - std::min(height, where.height), where.width,
-                      std::min(height, where.height)},
-             "Look", lines, 60, {.fg = Colour::cyan, .bold = true});
+    draw_box(
+        canvas,
+        {where.x, where.y + where.height - std::min(height, where.height), where.width, std::min(height, where.height)},
+        "Look", lines, 60, {.fg = Colour::cyan, .bold = true});
 }
 
 OverlayAnswer QuitOverlay::key(Key key) {

@@ -58,7 +58,8 @@ private:
 // scroll; Esc, `j` or `q` closes.
 class JournalOverlay final : public Overlay {
 public:
-    JournalOverlay(const PlayerLog& messages, const LogPane* engine_log) : messages_(messages), engine_log_(engine_log) {}
+    JournalOverlay(const PlayerLog& messages, const LogPane* engine_log)
+        : messages_(messages), engine_log_(engine_log) {}
     OverlayAnswer key(Key key) override;
     void draw(Canvas& canvas, Rect area, Rect map) const override;
 

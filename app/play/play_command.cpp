@@ -6,17 +6,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <memory>
-#include <ostream>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include "app/play/log_pane.h"
 #include "app/play/recorder.h"
-#include "app/recording.h"
 #include "app/play/session.h"
 #include "app/play/terminal.h"
+#include "app/recording.h"
 #include "platform/device/url_opener.h"
 #include "platform/web/web_client.h"
 #include "scenes/build_list.h"
@@ -118,7 +118,8 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
             return kExitUsage;
         }
     }
-    const std::string start_scene = std::to_string(resolve_start_scene(*host_opts.build_list, host_opts.start_scene).index);
+    const std::string start_scene =
+        std::to_string(resolve_start_scene(*host_opts.build_list, host_opts.start_scene).index);
 
     // From before the game starts until after its last save: a stop signal ends the loop, not the process.
     const StopSignals stop_signals;

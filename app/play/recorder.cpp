@@ -101,8 +101,6 @@ void Recorder::wall_time(double seconds) {
     clock_moved_ += step;
 }
 
-void Recorder::end() {
-    command("quit");
-}
+void Recorder::end() { command("quit"); }
 
 }  // namespace furrow::app::play

@@ -140,15 +140,15 @@ void PlaySession::open_help() {
         {"y / n, Esc      answer the phone's dialogs, close an advert", {}},
         {"?               this help; any key closes it", {}},
         {"q               quit (asks first; progress is saved)", {}},
-        {"The game waits while this help, the look cursor, the log view or the quit question is up.",
-         {.dim = true}},
+        {"The game waits while this help, the look cursor, the log view or the quit question is up.", {.dim = true}},
     };
     const std::vector<ButtonView>& buttons = ui_.key_layer();
     if (!buttons.empty()) lines.push_back({"", {}});
     for (const ButtonView& b : buttons) {
         std::string text = key_label(b.key) + " " + b.label;
-        if (b.held) text += " (held down by its key; the key again, or " +
-                            std::to_string(static_cast<int>(kHoldSeconds)) + " s, lets go)";
+        if (b.held)
+            text += " (held down by its key; the key again, or " + std::to_string(static_cast<int>(kHoldSeconds)) +
+                    " s, lets go)";
         if (b.locked) text += " (locked)";
         lines.push_back({text, button_style(b)});
     }
@@ -562,8 +562,8 @@ void PlaySession::draw_objective(Canvas& canvas, Rect area) const {
         if (!o.text.empty()) x += canvas.text(x, area.y, "| ", {.dim = true}, area.x + area.width - x);
     }
     if (o.text.empty()) return;
-    const std::string way = o.way ? "  " + encode_utf8(std::u32string(1, kObjectiveGlyph)) + " " + way_text(*o.way)
-                                  : std::string();
+    const std::string way =
+        o.way ? "  " + encode_utf8(std::u32string(1, kObjectiveGlyph)) + " " + way_text(*o.way) : std::string();
     // The way stays on screen; the words give way to it on a narrow terminal.
     const int way_w = columns(way);
     const int room = std::max(0, area.x + area.width - x - way_w);

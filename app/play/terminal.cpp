@@ -3,12 +3,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <langinfo.h>
+#include <algorithm>
 
 #include <clocale>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 

@@ -58,10 +58,10 @@ struct ButtonView {
     std::string label;  // its caption, else its object's name
     char key = 0;       // 0: not clickable now, or no key left
     bool clickable = false;
-    bool held = false;                 // acts while held (press and release events)
-    bool locked = false;               // a published lock image under it is up
-    bool chosen = false;               // its published selection marker is up
-    bool lit = false;                  // its shine effect runs
+    bool held = false;     // acts while held (press and release events)
+    bool locked = false;   // a published lock image under it is up
+    bool chosen = false;   // its published selection marker is up
+    bool lit = false;      // its shine effect runs
     bool focused = false;  // set by the session: Enter presses it
 };
 

@@ -1,5 +1,6 @@
 // The gameplay scene. Objects, by name (N: a list entry's or a marker's number):
-//   Env                  the farm: Grass, FenceNorth/South/West/East, Farmyard, MainRoad, FieldTrack, NorthField, FarmHouse, TractorShed,
+//   Env                  the farm: Grass, FenceNorth/South/West/East, Farmyard, MainRoad, FieldTrack, NorthField,
+//   FarmHouse, TractorShed,
 //                        Tubewell, Canal, HarvesterDealer, GrainMarket, VegetableCart, JuiceShop,
 //                        TreeN, WelcomeBoard, Sky (CloudN), PlacementPoints
 //                        (CharacterActivationObjectsN, TractorActivationObjectsN, TrollyPoint)

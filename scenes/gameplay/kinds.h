@@ -34,9 +34,9 @@ inline const MapKind house{"H", "red", "farmhouse"};
 inline const MapKind shed{"S", "white", "tractor shed"};
 inline const MapKind tubewell{"W", "cyan", "tubewell"};
 inline const MapKind dealer{"D", "magenta", "harvester dealer"};
-inline const MapKind market{"G", "yellow", "grain market: where the wheat is collected"};
-inline const MapKind cart{"c", "green", "vegetable cart (a roadside stall)"};
-inline const MapKind juice{"J", "magenta", "juice stall (a roadside stall)"};
+inline const MapKind market{"G", "yellow", "grain market: wheat collection"};
+inline const MapKind cart{"c", "green", "vegetable cart: roadside stall"};
+inline const MapKind juice{"J", "magenta", "juice stall: roadside stall"};
 inline const MapKind board{"B", "white", "welcome board"};
 inline const MapKind sign{"!", "red", "sign"};
 
@@ -51,9 +51,10 @@ inline const MapKind farmer{"@", "white", "the farmer"};
 
 // In the legend's order.
 inline std::vector<MapKind> all() {
-    return {grass,      fence, road,  water,  soil,   ploughed, furrow_mark, seed_mark, sown,    young_wheat,
-            ripe_wheat, cut_wheat, tree, spot, beacon, house, shed, tubewell, dealer, market, cart, juice,
-            board,      sign,  tractor, harvester, trolley, plough, seed_drill, dust, farmer};
+    return {grass,   fence,       road,       water,     soil,       ploughed, furrow_mark, seed_mark,
+            sown,    young_wheat, ripe_wheat, cut_wheat, tree,       spot,     beacon,      house,
+            shed,    tubewell,    dealer,     market,    cart,       juice,    board,       sign,
+            tractor, harvester,   trolley,    plough,    seed_drill, dust,     farmer};
 }
 
 // A look of that kind; `colour` replaces the kind's where it varies.

@@ -54,7 +54,8 @@ Object& build_plough(Engine& engine, Object& tractor, const Hud& hud, Vehicles& 
 
 Object& build_seeder(Engine& engine, Object& tractor, const Hud& hud, Vehicles& v) {
     const Vec3 at = tractor.position() + Vec3{0, 0, -3.4f};
-    Object& seeder = prop(engine, "Seeder", &tractor, at, kinds::look(kinds::seed_drill, {3, 1.4f}, layer::vehicle), false);
+    Object& seeder =
+        prop(engine, "Seeder", &tractor, at, kinds::look(kinds::seed_drill, {3, 1.4f}, layer::vehicle), false);
     seeder.add_component<engine::TriggerVolume>(Vec3{3, 1, 1.4f}, Vec3{0, 0.5f, 0});
     count_markers(seeder, hud, v);
     return seeder;
@@ -103,8 +104,8 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     for (std::size_t i = 0; i < kTractors.size(); ++i)
         v.tractor.push_back(&build_tractor(engine, static_cast<int>(i), kTractors[i], hud, v));
 
-    Object& combine =
-        prop(engine, "Harvester", nullptr, kHarvesterStart, kinds::look(kinds::harvester, {4.5f, 6}, layer::vehicle), false);
+    Object& combine = prop(engine, "Harvester", nullptr, kHarvesterStart,
+                           kinds::look(kinds::harvester, {4.5f, 6}, layer::vehicle), false);
     combine.set_tag("Player");
     combine.add_component<engine::Body>().linear_damping = 0.5f;
     combine.add_component<engine::TriggerVolume>(Vec3{4.5f, 3, 6}, Vec3{0, 1.5f, 0});
@@ -128,7 +129,8 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     machine.Wheat = cutter_animator("Wheat", {0, 1.2f, 1.5f});
     v.Harvester = &combine;
 
-    Object& trolley = prop(engine, "Trolly", nullptr, kTrolleyStart, kinds::look(kinds::trolley, {2.5f, 4}, layer::vehicle), false);
+    Object& trolley =
+        prop(engine, "Trolly", nullptr, kTrolleyStart, kinds::look(kinds::trolley, {2.5f, 4}, layer::vehicle), false);
     trolley.add_component<engine::Body>().kinematic = true;
     v.Trolly = &trolley;
     return v;
@@ -146,7 +148,8 @@ Farmer build_farmer(Engine& engine) {
     rig.add_component<engine::Animator>("Idle");
     rig.add_component<CharacterPlayer>();
     f.playerRig = &rig;
-    f.CharacterBody = &prop(engine, "CharacterBody", &rig, kFarmerStart, kinds::look(kinds::farmer, {1, 1}, layer::person));
+    f.CharacterBody =
+        &prop(engine, "CharacterBody", &rig, kFarmerStart, kinds::look(kinds::farmer, {1, 1}, layer::person));
     Object& camera = point(engine, "TPCCamera", &root, kFarmerStart + Vec3{0, 8, -6});
     camera.add_component<engine::Camera>().follow = &rig;
     f.TPCCamera = &camera;

@@ -56,7 +56,7 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     std::string s = g.screen();
     EXPECT_TRUE(has(s, "Furrow | TinyFarm | Time 01:30")) << s;
     EXPECT_TRUE(has(s, "[n] Ring bell")) << s;
-    EXPECT_TRUE(has(s, "Progress [")) << s;
+    EXPECT_TRUE(has(s, "Progress 50 % [")) << s;
     EXPECT_TRUE(has(s, "Ring the bell")) << s;
 
     g.press('n');
@@ -64,7 +64,11 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     EXPECT_EQ(g.session->message(), "Pressed Ring bell");
     s = g.screen();
     EXPECT_TRUE(has(s, "The bell rang 1 time(s)")) << "the UI is read again right after the click\n" << s;
-    EXPECT_TRUE(has(s, "[warning] Bell rang")) << "the log pane\n" << s;
+    EXPECT_FALSE(has(s, "[warning] Bell rang")) << "the pane holds the player's messages\n" << s;
+    g.press('j');
+    g.session->key(Key::tab);
+    EXPECT_TRUE(has(g.screen(), "[warning] Bell rang")) << "the engine log, one key away\n" << g.screen();
+    g.session->key(Key::escape);
 
     g.press('z');
     EXPECT_EQ(g.session->message(), "No button on key 'z'");
@@ -123,7 +127,8 @@ TEST(Session, QuitAsksFirstAndHelpSwallowsItsClosingKey) {
     g.press('?');
     const std::string s = g.screen();
     EXPECT_TRUE(has(s, "Furrow - keys")) << s;
-    EXPECT_TRUE(has(s, "[n] Ring bell -> Farmhouse.Ring")) << s;
+    EXPECT_TRUE(has(s, "[n] Ring bell")) << s;
+    EXPECT_FALSE(has(s, "Farmhouse.Ring")) << "a player's words, not the handler's name\n" << s;
     g.press('n');
     EXPECT_FALSE(g.session->help_open());
     EXPECT_EQ(g.farmhouse().rings, 0);
@@ -208,16 +213,23 @@ TEST(Session, HoldButtonsPressAndRelease) {
     g.session->refresh();
     g.press('h');
     EXPECT_TRUE(wheelie.held());
-    g.run(0.3);
-    g.press('h');
-    g.run(0.2);
-    EXPECT_TRUE(wheelie.held()) << "a repeat keeps it held";
+    g.run(1.0);
+    EXPECT_TRUE(wheelie.held()) << "held between the presses, as a finger holds it";
     EXPECT_EQ(clicked, 0) << "a finger's click comes as it lifts";
-    g.run(0.5);
-    EXPECT_FALSE(wheelie.held());
+    EXPECT_TRUE(has(g.screen(), "Wheelie held")) << g.screen();
+    g.press('h');
+    EXPECT_FALSE(wheelie.held()) << "the next press lets go";
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(released, 1);
     EXPECT_EQ(clicked, 1);
+
+    g.press('h');
+    g.run(PlaySession::kHoldSeconds - 0.1);
+    EXPECT_TRUE(wheelie.held());
+    g.run(0.2);
+    EXPECT_FALSE(wheelie.held()) << "a hold nobody ends ends by itself";
+    EXPECT_EQ(released, 2);
+    EXPECT_TRUE(has(g.screen(), "Wheelie let go after 3 s")) << "and says so\n" << g.screen();
 }
 
 TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
@@ -225,7 +237,11 @@ TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
     for (auto [w, h] : {std::pair{1, 1}, {10, 4}, {40, 12}, {59, 20}, {200, 60}}) {
         g.press('q');
         const std::string s = g.screen(w, h);
-        if (w >= 10) {
+        // The most useful fields stay as the line narrows: the time first.
+        if (w >= 40) {
+            EXPECT_NE(s.substr(0, s.find('\n')).find("Time 01:30"), std::string::npos) << w << "x" << h;
+        }
+        if (w >= 59) {
             EXPECT_EQ(s.substr(0, 7), " Furrow") << w << "x" << h;
         }
         if (w >= 40) {
@@ -238,7 +254,7 @@ TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
     EXPECT_EQ(g.session->log_rows(), 12);
     g.press('l');
     EXPECT_EQ(g.session->log_rows(), 0);
-    EXPECT_FALSE(has(g.screen(), " log (l: size) "));
+    EXPECT_FALSE(has(g.screen(), " messages (l: size"));
     const float zoom = g.session->zoom();
     g.press('+');
     EXPECT_LT(g.session->zoom(), zoom);
