@@ -270,6 +270,8 @@ void PlaySession::main_key(Key key, const Action& action) {
             // Esc closes the panel on top; with none, it pauses the game, as a phone's back key.
             if (const ButtonView* back = ui_.button_with_role(ButtonRole::back))
                 press(*back);
+            else if (const ButtonView* resume = ui_.panel ? ui_.button_with_role(ButtonRole::resume) : nullptr)
+                press(*resume);
             else if (const ButtonView* pause = ui_.panel ? nullptr : ui_.button_with_role(ButtonRole::pause))
                 press(*pause);
             else if (quit_alert_up())

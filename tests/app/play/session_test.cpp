@@ -150,6 +150,37 @@ TEST(Session, QuitAsksFirstAndHelpSwallowsItsClosingKey) {
     EXPECT_TRUE(h.session->finished()) << "the game's own quit ends the session too";
 }
 
+// While a screen of the terminal's own is up no frame runs: the cutscene stands where it was.
+// Esc closes it; with nothing up, Esc pauses the game and closes the pause panel again.
+TEST(Session, TheTerminalsOwnScreensHoldTheGameAndEscPauses) {
+    Game g;
+    const auto cutscene_time = [&] { return g.session->ui().cutscene ? g.session->ui().cutscene->time : -1.0; };
+    for (const char key : {'?', 'x', 'j', 'q'}) {
+        SCOPED_TRACE(std::string(1, key));
+        g.press(key);
+        ASSERT_TRUE(g.session->frozen());
+        const double before = cutscene_time();
+        g.run(0.5);
+        EXPECT_EQ(cutscene_time(), before);
+        EXPECT_TRUE(has(g.screen(), "| WAITING")) << g.screen();
+        g.session->key(Key::escape);
+        EXPECT_FALSE(g.session->frozen());
+        EXPECT_FALSE(g.session->finished());
+        g.run(0.1);
+        EXPECT_GT(cutscene_time(), before);
+    }
+    g.press('x');
+    EXPECT_TRUE(has(g.screen(), "you are here")) << "the look cursor starts on the player\n" << g.screen();
+    g.session->key(Key::escape);
+
+    g.session->key(Key::escape);
+    EXPECT_EQ(g.engine.time_scale(), 0) << "Esc pauses";
+    EXPECT_TRUE(g.session->ui().status.paused);
+    EXPECT_FALSE(g.session->frozen()) << "the game's own pause panel is no screen of the terminal's";
+    g.session->key(Key::escape);
+    EXPECT_EQ(g.engine.time_scale(), 1) << "and closes the panel on top";
+}
+
 TEST(Session, HeldKeysWalkTheFarmerAndLetGo) {
     Game g;
     g.press('d');
