@@ -100,8 +100,9 @@ public:
     engine::Vec2 farm_min, farm_max;
     engine::ObjectRef home;
     std::string home_name;
-    // The saved-progress key of the furthest open level: the message log tells when it grows.
-    std::string unlock_key;
+    // The saved-progress keys of the furthest open level and of the coin balance: the message log
+    // tells when they change (the balance's label may lag behind the balance).
+    std::string unlock_key, coins_key;
 
     // --- the menu, for the terminal and the bot ---
     // The lock image and the selection marker of every level button, on every track: while a lock

@@ -59,15 +59,19 @@ void PlayerLog::observe(engine::Engine& engine) {
         }
         announced_ = std::move(now);
 
-        if (scene->coins_label && scene->coins_label->is_active_and_enabled())
-            if (const std::optional<long long> coins = number_in(scene->coins_label->text)) {
-                if (coins_ && *coins > *coins_)
-                    add("+" + std::to_string(*coins - *coins_) + " coins: " + std::to_string(*coins) + " in all",
-                        MessageKind::gain);
-                else if (coins_ && *coins < *coins_)
-                    add("Spent " + std::to_string(*coins_ - *coins) + " coins: " + std::to_string(*coins) + " left");
-                coins_ = coins;
-            }
+        std::optional<long long> coins;
+        if (auto* prefs = engine.find_system<engine::PrefsSystem>(); prefs && !scene->coins_key.empty())
+            coins = prefs->store().get_int(scene->coins_key);
+        else if (scene->coins_label && scene->coins_label->is_active_and_enabled())
+            coins = number_in(scene->coins_label->text);
+        if (coins) {
+            if (coins_ && *coins > *coins_)
+                add("+" + std::to_string(*coins - *coins_) + " coins: " + std::to_string(*coins) + " in all",
+                    MessageKind::gain);
+            else if (coins_ && *coins < *coins_)
+                add("Spent " + std::to_string(*coins_ - *coins) + " coins: " + std::to_string(*coins) + " left");
+            coins_ = coins;
+        }
     }
 
     if (auto* prefs = engine.find_system<engine::PrefsSystem>()) {

@@ -44,11 +44,19 @@ std::optional<ObjectiveView> read_objective(const scenes::SceneDescription* scen
         view = ObjectiveView{o.text, o.progress, std::nullopt, std::nullopt, scene->home_name};
         if (!body) break;
         std::optional<engine::Vec3> target;
-        if (o.nearest_marker)
-            target = nearest_marker(*scene, body->position());
-        else if (const engine::Object* t = o.target ? o.target.get() : o.when.get())
+        // Field work is measured from what does it (the plough's blade trails the tractor), so the
+        // way never points back at a mark the tractor has passed but the blade has still to reach.
+        engine::Vec3 from = body->position();
+        if (o.nearest_marker) {
+            for (const auto& counter : scene->marker_counters)
+                if (counter && counter->is_active_and_enabled()) {
+                    from = counter->object().position();
+                    break;
+                }
+            target = nearest_marker(*scene, from);
+        } else if (const engine::Object* t = o.target ? o.target.get() : o.when.get())
             target = t->position();
-        if (target) view->way = way_between(body->position(), *target);
+        if (target) view->way = way_between(from, *target);
         break;
     }
     if (body && scene->home && scene->farm_max.x > scene->farm_min.x) {

@@ -507,21 +507,21 @@ void PlaySession::draw_status(Canvas& canvas, Rect area) const {
     canvas.fill(area, U' ', bar);
     const StatusView& s = ui_.status;
     std::vector<Field> fields;
-    fields.push_back({"Furrow", 5});
-    if (!s.scene.empty()) fields.push_back({s.scene, 6});
+    fields.push_back({"Furrow", 6});
+    if (!s.scene.empty()) fields.push_back({s.scene, 7});
     if (const std::string level = trim(s.level); !level.empty()) {
         // The game's level label may be the bare number.
         const bool number = std::all_of(level.begin(), level.end(), [](unsigned char c) { return std::isdigit(c); });
         fields.push_back({(number ? "Level " : "") + level, 1});
     }
     if (!trim(s.timer).empty()) fields.push_back({"Time " + trim(s.timer), 0});
-    if (!trim(s.coins).empty()) fields.push_back({"Coins " + trim(s.coins), 4});
+    if (!trim(s.coins).empty()) fields.push_back({"Coins " + trim(s.coins), 5});
     if (s.speed_kmh) {
         char speed[32];
         std::snprintf(speed, sizeof speed, "%.0f km/h", static_cast<double>(*s.speed_kmh));
         fields.push_back({speed, 2});
         fields.push_back({s.engine_on ? "Engine on" : "Engine off", 2});
-        fields.push_back({std::string("Heading ") + kHeadingNames[s.heading], 7});
+        fields.push_back({std::string("Heading ") + kHeadingNames[s.heading], 4});
         if (!s.steering.empty()) fields.push_back({"Steering: " + s.steering, 8});
     }
     if (move_.brake()) fields.push_back({"BRAKE", 3});

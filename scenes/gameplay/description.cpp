@@ -57,6 +57,7 @@ void publish_description(Engine& engine, const Environment& env, const Hud& hud,
     d.home = env.Farmyard;
     d.home_name = "the farmyard";
     d.unlock_key = "UnlockedCareerLevel";
+    d.coins_key = "CoinStatus";
 }
 
 }  // namespace furrow::scenes::farm

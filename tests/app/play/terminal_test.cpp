@@ -277,7 +277,7 @@ TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
     EXPECT_TRUE(tmux.wait_for("X \u2191 N 3 m")) << "the way to the boarding spot";
     ASSERT_TRUE(tmux.keep_sending("Up", "The plough is being hitched on"));
     ASSERT_TRUE(tmux.wait_for("Plough the north field"));
-    EXPECT_TRUE(tmux.wait_for("X \u2191 N 21 m")) << "the way to the nearest furrow mark";
+    EXPECT_TRUE(tmux.wait_for("X \u2191 N 24 m")) << "the way from the plough to the nearest furrow mark";
     tmux.keys("Up");
     EXPECT_TRUE(tmux.wait_for("The engine is off: [e] Start engine"));
     tmux.keys("e");
