@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/render/render.h"
+#include "platform/tracking/tracking.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/description.h"
@@ -213,8 +214,14 @@ Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
     return Move::still();
 }
 
-// The first scenes (a splash) lead to a menu or straight to a level.
+// The first scenes (a tracking gate, a splash) lead to a menu or straight to a level.
 Autoplayer::Move Autoplayer::await_start() {
+    // The phone's tracking prompt, which holds the gate, is answered as a player would answer it.
+    if (auto* tracking = engine_.find_system<engine::TrackingAuthorization>(); tracking && tracking->prompt_showing()) {
+        tracking->answer_prompt(true);
+        phase_since_ = now();
+        return Move::still();
+    }
     const scenes::SceneDescription* scene = scenes::published(engine_);
     // A scene that publishes a level is played; one that publishes nothing is a splash, waited out.
     if (scene && scene->play_level_button.assigned())

@@ -8,9 +8,10 @@
 // vehicle); the saved coin balance is read for its report. One frame is 1/60 s of a virtual clock,
 // so a run is the same every time.
 //
-// In the menu it accepts the privacy notice, opens the shop and buys the first tractor on from the
-// one on display that its coins reach (and drives it), then opens the career list and plays the
-// level the menu chose, the furthest one open; a choice past the story ends the career.
+// Before the menu it allows tracking when the phone asks (the ios profile) and waits out the
+// splash. In the menu it accepts the privacy notice, opens the shop and buys the first tractor on
+// from the one on display that its coins reach (and drives it), then opens the career list and
+// plays the level the menu chose, the furthest one open; a choice past the story ends the career.
 //
 // Each frame of a level it reads the screen, decides, then acts:
 //   - the failed panel ends the run; the completed panel is left for the menu once its payouts

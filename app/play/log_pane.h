@@ -1,5 +1,10 @@
 #pragma once
 // The log pane's memory: the latest engine log lines, and optionally every line to a file.
+//
+// The pane folds a run of identical lines (same level, same text) into one line with a count, as
+// log viewers do, so a line logged every frame ("Current authorization status: ...") does not
+// push everything else out of sight. Only the pane folds: the file, the runner's output and its
+// log checks see every line.
 
 #include <cstddef>
 #include <deque>
@@ -10,15 +15,25 @@
 
 namespace furrow::app::play {
 
+// One line of the pane: an entry and how many times in a row it was logged.
+struct PaneLine {
+    engine::LogEntry entry;
+    std::size_t repeats = 1;
+
+    // " … ×N" when the entry came N > 1 times in a row, else empty: what the pane shows after it.
+    std::string fold_mark() const;
+};
+
 class LogPane : public engine::LogSink {
 public:
+    // Lines kept, a folded run counting as one.
     static constexpr std::size_t kKeep = 200;
 
     void write(const engine::LogEntry& entry) override;
-    const std::deque<engine::LogEntry>& lines() const { return lines_; }
+    const std::deque<PaneLine>& lines() const { return lines_; }
 
 private:
-    std::deque<engine::LogEntry> lines_;
+    std::deque<PaneLine> lines_;
 };
 
 // Every line, flushed, to a file (--log FILE), so a crashed or killed game leaves its log behind.

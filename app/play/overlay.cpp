@@ -97,11 +97,12 @@ void JournalOverlay::draw(Canvas& canvas, Rect area, Rect) const {
     const int inner = box.width - 4;
     std::vector<std::pair<std::u32string, Style>> rows;
     if (engine_ && engine_log_) {
-        for (const engine::LogEntry& e : engine_log_->lines()) {
+        for (const PaneLine& line : engine_log_->lines()) {
+            const engine::LogEntry& e = line.entry;
             Style style;
             if (e.level == engine::LogLevel::warning) style.fg = Colour::yellow;
             if (e.level == engine::LogLevel::error) style.fg = Colour::red;
-            const std::string text = "[" + std::string(engine::level_tag(e.level)) + "] " + e.text;
+            const std::string text = "[" + std::string(engine::level_tag(e.level)) + "] " + e.text + line.fold_mark();
             for (std::u32string& w : wrap(text, inner))
                 rows.emplace_back(std::move(w), style);
         }

@@ -79,6 +79,9 @@ chtype narrow_glyph(char32_t c) {
         case U'\u2518': return ACS_LRCORNER;
         case U'\u25C6': return ACS_DIAMOND;
         case U'\u00B0': return ACS_DEGREE;
+        // The log pane's fold mark, " … ×240".
+        case U'\u2026': return '.';
+        case U'\u00D7': return 'x';
         case U'\u2191':
         case U'\u25B2': return '^';
         case U'\u2193':

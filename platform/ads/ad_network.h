@@ -33,7 +33,8 @@
 // set_main_thread_delivery must be on: an event raised while it is off is a logged error and is
 // dropped, never called from another thread. An event of an advert or banner view that has been
 // destroyed (or whose every handle has been dropped while it is off screen) is dropped, not
-// delivered.
+// delivered. A full-screen advert on screen is held by the screen until its closed event has been
+// delivered, so the close of an advert whose handles the game dropped meanwhile still arrives.
 //
 // Order around a full-screen advert: opened, then paid, then (rewarded kinds) the reward once the
 // advert has been on screen for kRewardSeconds, then closed when the player closes it. An advert

@@ -428,9 +428,10 @@ bool SandboxAdNetwork::close_full_screen_ad() {
     const bool early = pays_reward(ad->format_) && !ad->rewarded_;
     log().info("ads: the player closed " + name + " after " + seconds_text(engine_.unscaled_time() - shown_at_) +
                (early ? ", before its reward" : ""));
-    raise(name + " closed", [this, weak = std::weak_ptr<Advert>(ad), name] {
-        const std::shared_ptr<Advert> a = weak.lock();
-        if (!a || a->state_ == Advert::State::destroyed) {
+    // The screen holds the advert until its closed event is delivered, as a real SDK keeps a shown
+    // advert alive: a game that replaced its handle while the advert was up still hears the close.
+    raise(name + " closed", [this, a = ad, name] {
+        if (a->state_ == Advert::State::destroyed) {
             log().info("ads: " + name + " closed dropped: the advert was destroyed");
             return;
         }

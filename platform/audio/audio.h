@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -45,6 +46,14 @@ public:
     const AudioClip* sounding() const { return is_playing() ? clip_.get() : nullptr; }
     int plays() const { return plays_; }
 
+    // Plays `clip` once over whatever the source plays, leaving its own clip and state alone: a
+    // click over the music. Nothing sounds on a source that is not active and enabled, or for a
+    // null clip; returns whether it sounded.
+    bool play_one_shot(const ClipAsset& clip);
+    // The one-shot clips still sounding, oldest first. Pausing the source holds them; stopping
+    // or disabling it cuts them off.
+    std::vector<const AudioClip*> sounding_one_shots() const;
+
     void on_enable() override;
     void on_disable() override;
     void on_update() override;
@@ -55,6 +64,11 @@ private:
     bool paused_ = false;
     double time_ = 0;
     int plays_ = 0;
+    struct OneShot {
+        ClipAsset clip;
+        double time = 0;
+    };
+    std::vector<OneShot> one_shots_;
 };
 
 // The listener: one volume for everything, and a pause that holds every source.

@@ -10,6 +10,9 @@
 //
 //   FURROW_RECORD_FIELDS(advanced, FURROW_FIELD(HideAllBannersWhenFullScreenAdShown))
 //
+// A field is a data member, or a const member function without arguments: a property that only
+// its class sets (`bool FirebaseInitialized() const`), read under its own name.
+//
 // A path names what to read: "FIELD", "FIELD[INDEX]" for an element of a list (a vector or an
 // array), "RECORD.FIELD" for a record's field, and these nested ("slots[1].loaded"). What can be
 // read: integers and enumerations (as whole numbers), bools, floating point, strings, and
@@ -143,7 +146,11 @@ FieldRead read_value(const T& value, std::string_view rest) {
 
 template <auto Member, class Owner>
 FieldRead read_member(const void* self, std::string_view rest) {
-    return read_value(static_cast<const Owner*>(self)->*Member, rest);
+    const Owner& owner = *static_cast<const Owner*>(self);
+    if constexpr (std::is_member_function_pointer_v<decltype(Member)>)
+        return read_value((owner.*Member)(), rest);
+    else
+        return read_value(owner.*Member, rest);
 }
 
 template <std::size_t N>

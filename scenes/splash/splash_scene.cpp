@@ -3,7 +3,10 @@
 //   SplashCanvas        the screen: Title, Tagline, percentText
 //   CircularLoading     the loading percentage, written into percentText
 //   Services            kept alive from here on (KeepAlive) for every later scene: the alert
-//                       panel (AlertMessage) now, the ad controller and analytics later
+//                       panel (AlertMessage), the analytics start-up (FirebaseInitializer,
+//                       FirebaseAnalyticsHandler) and, on the ios profile, the end of the
+//                       tracking-permission step (AttPermissionRequest); the ad controller later.
+//                       A splash loaded again builds a copy, which removes itself
 //     canvasRect        the alert's canvas
 //       alertPanel      the alert (a panel), hidden; a tap on it closes a self-hiding alert
 //         dialogueBoxRect   the message box, sized for each alert
@@ -21,6 +24,9 @@
 #include "platform/ui/rich_text.h"
 #include "scenes/kit.h"
 #include "scenes/menu/menu_scene.h"
+#include "services/AttPermissionRequest.h"
+#include "services/FirebaseAnalyticsHandler.h"
+#include "services/FirebaseInitializer.h"
 
 namespace furrow::scenes {
 
@@ -72,7 +78,7 @@ void build_alert(Engine& engine, Object& services) {
 
 }  // namespace
 
-void build_splash_scene(Engine& engine) {
+void build_splash_scene(Engine& engine, engine::Platform platform) {
     engine.set_async_load_frames(kMenuLoadFrames);
 
     point(engine, "splash", nullptr, {}).add_component<splash>().sceneName = kMenuSceneName;
@@ -86,6 +92,9 @@ void build_splash_scene(Engine& engine) {
     Object& services = point(engine, "Services", nullptr, {});
     services.add_component<KeepAlive>();
     build_alert(engine, services);
+    services.add_component<FirebaseInitializer>();
+    services.add_component<FirebaseAnalyticsHandler>();
+    if (platform == engine::Platform::ios) services.add_component<AttPermissionRequest>();
 }
 
 }  // namespace furrow::scenes

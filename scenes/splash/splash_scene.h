@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/device/device.h"
 #include "platform/engine/engine.h"
 
 namespace furrow::scenes {
@@ -11,6 +12,8 @@ namespace furrow::scenes {
 inline constexpr int kSplashBuildIndex = 0;
 inline constexpr std::string_view kSplashSceneName = "Splash";
 
-void build_splash_scene(engine::Engine& engine);
+// On a platform that asks for tracking permission the services object also holds the end of
+// that step (`AttPermissionRequest`), which the ad network's start-up waits for.
+void build_splash_scene(engine::Engine& engine, engine::Platform platform);
 
 }  // namespace furrow::scenes

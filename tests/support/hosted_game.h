@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +19,9 @@ class HostedGame {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    explicit HostedGame(int start_scene) : host_(options(start_scene)) {}
+    // `configure` sets the device profile (the platform, say) before the host is built.
+    explicit HostedGame(int start_scene, const std::function<void(engine::DeviceProfile&)>& configure = {})
+        : host_(options(start_scene, configure)) {}
 
     engine::Engine& engine() { return host_.engine(); }
     engine::PrefsStore& prefs() { return host_.prefs(); }
@@ -40,9 +43,10 @@ public:
     void click(const std::string& button) { ASSERT_TRUE(component<engine::Button>(button).click()) << button; }
 
 private:
-    app::HostOptions options(int start_scene) {
+    app::HostOptions options(int start_scene, const std::function<void(engine::DeviceProfile&)>& configure) {
         app::HostOptions o;
         o.device.data_dir = dir_.path();
+        if (configure) configure(o.device);
         o.start_scene = start_scene;
         return o;
     }

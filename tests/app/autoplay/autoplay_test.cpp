@@ -203,6 +203,16 @@ TEST_F(AutoplayTest, LevelsAtATimeResumeFromTheSavedProgress) {
     EXPECT_EQ(saved().get_int("UnlockedCareerLevel"), 2);
 }
 
+TEST_F(AutoplayTest, OnIosItAllowsTrackingAtTheGateAndPlaysOn) {
+    const Outcome run = autoplay({"--platform", "ios", "--levels", "1", "--skip-cutscenes"});
+    ASSERT_EQ(run.code, kExitOk) << run.out << run.err;
+    ASSERT_EQ(run.levels.size(), 1u) << run.out;
+    EXPECT_THAT(run.levels[0], StartsWith("level 1 completed in "));
+    const std::string log = test_support::read_file(log_file());
+    EXPECT_THAT(log, HasSubstr("tracking: the player answered AUTHORIZED"));
+    EXPECT_THAT(log, HasSubstr("AUTHORIZED Splash Loading"));
+}
+
 TEST_F(AutoplayTest, SkippingTheOpeningCutsceneSavesItsLength) {
     const Outcome watched = autoplay({"--levels", "1"});
     ASSERT_EQ(watched.code, kExitOk) << watched.out;

@@ -291,6 +291,32 @@ TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
     EXPECT_LT(g.session->zoom(), zoom);
 }
 
+TEST(Session, TheLogPaneFoldsALineRepeatedInARowAndKeepsItsCountInSight) {
+    Game g;
+    for (int i = 0; i < 240; ++i)
+        g.engine.log().info("Current authorization status: NOT_DETERMINED");
+    g.engine.log().warning("Current authorization status: NOT_DETERMINED");  // another level: a line of its own
+    g.engine.log().info("AUTHORIZED Splash Loading");
+    g.engine.log().info("AUTHORIZED Splash Loading");
+
+    const auto& lines = g.log.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3].repeats, 240u);
+    EXPECT_EQ(lines[lines.size() - 2].repeats, 1u);
+    EXPECT_EQ(lines.back().repeats, 2u);
+
+    // The engine log is one key away from the player's messages.
+    g.press('j');
+    g.session->key(Key::tab);
+    std::string s = g.screen();
+    EXPECT_TRUE(has(s, "[info] Current authorization status: NOT_DETERMINED … ×240 ")) << s;
+    EXPECT_TRUE(has(s, "[warning] Current authorization status: NOT_DETERMINED ")) << s;
+    EXPECT_TRUE(has(s, "AUTHORIZED Splash Loading … ×2")) << s;
+    s = g.screen(36, 20);
+    EXPECT_TRUE(has(s, "NOT_DETERMINED … ×240")) << "a narrow view wraps the line, and the count stays in sight\n"
+                                                  << s;
+}
+
 // The tiny farm on an ios phone with the sandbox ad network and consent SDK.
 struct PhoneGame : Game {
     test_support::TempDir dir{"furrow-phone"};

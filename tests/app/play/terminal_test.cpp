@@ -372,4 +372,27 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     EXPECT_NE(prefs_of(played).find("\"SkipTimeline\""), std::string::npos) << prefs_of(played);
 }
 
+// The ios profile: the phone's tracking prompt over the gate scene, whose status line the log
+// pane folds into one counted line; the player's answer leads on to the splash and the menu.
+TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const furrow::test_support::TempDir data("furrow-play-ios");
+    const std::string command = quote(FURROW_BINARY) + " play --platform ios --data " + quote(data.path().string());
+    Tmux tmux(command);
+    ASSERT_TRUE(tmux.wait_for("Furrow | TrackingGate"));
+    ASSERT_TRUE(tmux.wait_for("to track your activity?"));
+    // The engine log, one key away, folds the line logged every frame into one with its count.
+    tmux.keys("j");
+    tmux.keys("Tab");
+    ASSERT_TRUE(tmux.wait_for("Current authorization status: NOT_DETERMINED \u2026 \u00d7"));
+    tmux.keys("Escape");
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
+    ASSERT_TRUE(tmux.wait_for("Before you play"));
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+}
+
 }  // namespace

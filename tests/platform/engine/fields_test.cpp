@@ -38,11 +38,13 @@ public:
     std::shared_ptr<int> _interstitialAd;
     Settings Advanced;
     int hidden = 7;  // not published
+    // A property only the class sets, published under its own name.
+    int Stock() const { return hidden * 2; }
 };
 FURROW_NO_HANDLERS(Shelf)
 FURROW_FIELD_TABLE(Shelf, FURROW_FIELD(CoinStatus), FURROW_FIELD(_adsRemoved), FURROW_FIELD(price),
                    FURROW_FIELD(userCountryCode), FURROW_FIELD(_bannerShowing), FURROW_FIELD(counts),
-                   FURROW_FIELD(mood), FURROW_FIELD(_interstitialAd), FURROW_FIELD(Advanced))
+                   FURROW_FIELD(mood), FURROW_FIELD(_interstitialAd), FURROW_FIELD(Advanced), FURROW_FIELD(Stock))
 
 TEST(PublishedFields, PathsReadScalarsListsAndRecords) {
     Engine engine;
@@ -65,6 +67,7 @@ TEST(PublishedFields, PathsReadScalarsListsAndRecords) {
         {"Advanced.volume", "0.5000", "0.5"},
         {"Advanced.slots[1].tries", "3", "3"},
         {"Advanced.slots[0].loaded", "false", "false"},
+        {"Stock", "14", "14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

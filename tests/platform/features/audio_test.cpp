@@ -68,5 +68,29 @@ TEST(AudioSource, RunsOnRealTimeAndHoldsForPauseListenerAndDisable) {
     EXPECT_FALSE(f.source.is_playing()) << "re-enabling does not restart a source without play-on-enable";
 }
 
+TEST(AudioSource, AOneShotPlaysOverTheClipAndEndsOnItsOwn) {
+    Fixture f;
+    f.source.set_clip(make_clip("music", 100.0));
+    f.source.play();
+    EXPECT_TRUE(f.source.play_one_shot(make_clip("click", 0.25)));
+    EXPECT_TRUE(f.source.play_one_shot(make_clip("happy", 1.0)));
+    EXPECT_FALSE(f.source.play_one_shot(nullptr));
+    f.frames(16);
+    ASSERT_EQ(f.source.sounding_one_shots().size(), 1u) << "the click is over after 0.25 s";
+    EXPECT_EQ(f.source.sounding_one_shots().front()->name, "happy");
+    EXPECT_EQ(f.source.sounding()->name, "music") << "the source's own clip plays on";
+    EXPECT_EQ(f.source.plays(), 1);
+
+    f.source.pause();
+    f.frames(60);
+    f.source.unpause();
+    EXPECT_EQ(f.source.sounding_one_shots().size(), 1u) << "pausing holds a one-shot";
+    f.source.stop();
+    EXPECT_TRUE(f.source.sounding_one_shots().empty());
+
+    f.source.set_enabled(false);
+    EXPECT_FALSE(f.source.play_one_shot(make_clip("click", 0.25))) << "a disabled source sounds nothing";
+}
+
 }  // namespace
 }  // namespace furrow::engine

@@ -199,6 +199,19 @@ TEST(SandboxAds, ADestroyedAdvertDeliversNoPaidEventOrReward) {
     EXPECT_EQ(f.listener.journal, (Journal{"loaded", "opened", "paid USD"}));
 }
 
+TEST(SandboxAds, TheCloseOfAnAdvertWhoseHandleWasDroppedOnScreenStillArrives) {
+    AdsFixture f;
+    f.load_test_ad(AdFormat::app_open);
+    f.seconds(1.3);
+    f.listen_to(*f.ad);
+    f.ad->show();
+    f.frames(1);
+    f.ad.reset();  // the game holds a newer advert in its place
+    ASSERT_TRUE(f.ads.close_full_screen_ad());
+    f.frames(1);
+    EXPECT_EQ(f.listener.journal, (Journal{"loaded", "opened", "paid USD", "closed"}));
+}
+
 TEST(SandboxAds, ShowFailuresComeAsFailedToOpen) {
     struct Case {
         const char* what;

@@ -1,0 +1,24 @@
+#pragma once
+// How the AdMob manager's log lines write their values: bools as "True" and "False", numbers
+// in their shortest form ("30", "0.5"), as the lines' readers and scripts expect them.
+
+#include <charconv>
+#include <string>
+#include <type_traits>
+
+namespace furrow::admob_text {
+
+inline std::string bool_text(bool value) { return value ? "True" : "False"; }
+
+template <class T>
+std::string number(T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char text[32];
+        const auto result = std::to_chars(text, text + sizeof text, value);
+        return std::string(text, result.ptr);
+    } else {
+        return std::to_string(value);
+    }
+}
+
+}  // namespace furrow::admob_text

@@ -1,0 +1,7 @@
+#include "services/GameAnalyticsInitializer.h"
+
+namespace furrow {
+
+FURROW_NO_HANDLERS(GameAnalyticsInitializer)
+
+}  // namespace furrow

@@ -1,0 +1,7 @@
+#include "services/InAppUpdate.h"
+
+namespace furrow {
+
+FURROW_NO_HANDLERS(InAppUpdate)
+
+}  // namespace furrow
