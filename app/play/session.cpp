@@ -237,10 +237,10 @@ void PlaySession::key(Key key) {
         refresh();
         return;
     }
-    main_key(key, action);
+    main_key(action);
 }
 
-void PlaySession::main_key(Key key, const Action& action) {
+void PlaySession::main_key(const Action& action) {
     switch (action.kind) {
         case ActionKind::move:
             // On a panel the arrows walk the buttons; the game behind it does not move.
@@ -285,7 +285,6 @@ void PlaySession::main_key(Key key, const Action& action) {
         case ActionKind::none:
         case ActionKind::resize: break;
     }
-    (void)key;
 }
 
 void PlaySession::hint_engine_off() {

@@ -79,7 +79,7 @@ private:
     void open(std::unique_ptr<Overlay> overlay);
     void open_help();
     void open_look();
-    void main_key(Key key, const Action& action);
+    void main_key(const Action& action);
     void press_button(char hotkey);
     void press(const ButtonView& view);
     void move_focus(int step);
