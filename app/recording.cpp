@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/engine/escape.h"
+
 namespace furrow::app {
 
 namespace {
@@ -49,8 +51,9 @@ std::optional<RecordedDevice> parse_recording_header(std::string_view line, std:
     std::vector<std::string> reversed(words.rbegin(), words.rend());
     try {
         parser.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        error = std::string("the recording's header line: ") + e.what();
+    } catch (const std::exception& e) {
+        // The line is outside text: what the parser quotes of it is shown escaped.
+        error = "the recording's header line: " + engine::escape_text(e.what());
         return std::nullopt;
     }
     if (recorded.device.data || recorded.device.log_file || recorded.device.country_url) {
