@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 #include "app/data_dir.h"
 #include "app/in_quotes.h"
@@ -120,8 +121,52 @@ StartedHost start_host(HostOptions options, std::string_view command, Console& c
     return started;
 }
 
+namespace {
+
+// Edits (insert, delete, replace, swap two neighbours) from one word to the other.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
 CommandLine::CommandLine() : app_("Furrow: a farming game, played in a terminal or run headless.", "furrow") {
     app_.require_subcommand(1);
+    app_.set_version_flag("--version", std::string("furrow ") + FURROW_VERSION, "Print the version and exit");
+}
+
+std::string CommandLine::unknown_command(CLI::App& parent, std::string_view word, int argc, const char* const* argv,
+                                         int at) {
+    if (word.empty() || word.front() == '-') return {};
+    std::string closest;
+    std::size_t best = std::string::npos;
+    for (CLI::App* command : parent.get_subcommands({})) {
+        if (command->get_name() == word) {
+            // A command of commands (prefs): its own word is looked at the same way.
+            if (at + 1 < argc && !command->get_subcommands({}).empty())
+                return unknown_command(*command, argv[at + 1], argc, argv, at + 1);
+            return {};
+        }
+        const std::size_t d = edit_distance(word, command->get_name());
+        if (d < best) best = d, closest = command->get_name();
+    }
+    std::string where = parent.get_parent() ? "furrow " + parent.get_name() : std::string("furrow");
+    std::string out = where + ": there is no command " + in_quotes(word);
+    // A word no closer than half its letters to any command is no typo of one.
+    if (!closest.empty() && best <= std::max<std::size_t>(1, closest.size() / 2))
+        out += "; did you mean " + in_quotes(closest) + "?";
+    return out + " (" + where + " --help lists the commands)";
 }
 
 CLI::App& CommandLine::add_command(const std::string& name, const std::string& description,
@@ -135,6 +180,11 @@ int CommandLine::run(int argc, const char* const* argv, std::ostream& out, std::
     Console console{out, err};
     console_ = &console;
     exit_code_ = kExitOk;
+    if (argc > 1)
+        if (const std::string unknown = unknown_command(app_, argv[1], argc, argv, 1); !unknown.empty()) {
+            err << unknown << '\n';
+            return kExitUsage;
+        }
     try {
         app_.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -106,6 +106,10 @@ public:
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 private:
+    // "furrow: there is no command ...; did you mean ...?" for a first word that names no command
+    // and is no option; empty otherwise.
+    std::string unknown_command(CLI::App& parent, std::string_view word, int argc, const char* const* argv, int at);
+
     CLI::App app_;
     Console* console_ = nullptr;
     int exit_code_ = kExitOk;

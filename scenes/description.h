@@ -11,6 +11,7 @@
 // scene publishes by adding the component in its sheet, as the gameplay scene does in
 // gameplay/description.cpp.
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -18,6 +19,34 @@
 #include "platform/ui/ui.h"
 
 namespace furrow::scenes {
+
+// One kind of thing the scene's map shows, in a player's words. Every renderer and trail of the
+// scene draws the glyph of its kind, and no two kinds share a glyph, so a map read without colour
+// (a monochrome terminal, NO_COLOR) still tells every kind apart. `colour` is the material colour
+// the kind is drawn in; empty when it varies (the tractors wear their model's paint).
+struct MapKind {
+    std::string glyph;
+    std::string colour;
+    std::string name;
+};
+
+// What the level wants of the player while `when` is active: the words, and the object to head
+// for (`target`, or `when` itself). With `nearest_marker`, the way points to the nearest counted
+// marker still standing instead: the field work itself. `progress` names the work done, as the
+// progress bar's caption ("Ploughed").
+struct Objective {
+    engine::ObjectRef when;
+    engine::ObjectRef target;
+    std::string text;
+    std::string progress;
+    bool nearest_marker = false;
+};
+
+// A line for the player's message log, written when `when` becomes active.
+struct Announcement {
+    engine::ObjectRef when;
+    std::string text;
+};
 
 class SceneDescription : public engine::Component {
 public:
@@ -57,6 +86,23 @@ public:
     // How many levels tell the story: the next-level button of the last one leaves the scene. The
     // menu says it too: the career levels past it are no story left to play.
     int story_levels = 0;
+
+    // --- the player's words and the map, for the terminal ---
+    // Every kind of thing the map can draw.
+    std::vector<MapKind> legend;
+    // What to do next, in order: the first whose `when` is active is the one the player sees.
+    std::vector<Objective> objectives;
+    // The field-work bar, captioned with the objective's `progress` word.
+    engine::Ref<engine::Image> progress_bar;
+    // Lines for the message log as panels and milestones come up.
+    std::vector<Announcement> announcements;
+    // The farm's edge (x and z, metres) and its yard: beyond the edge the view points home.
+    engine::Vec2 farm_min, farm_max;
+    engine::ObjectRef home;
+    std::string home_name;
+    // The saved-progress keys of the furthest open level and of the coin balance: the message log
+    // tells when they change (the balance's label may lag behind the balance).
+    std::string unlock_key, coins_key;
 
     // --- the menu, for the terminal and the bot ---
     // The lock image and the selection marker of every level button, on every track: while a lock

@@ -21,6 +21,7 @@ struct Style {
     bool bold = false;
     bool dim = false;
     bool reverse = false;
+    bool underline = false;
     friend bool operator==(const Style&, const Style&) = default;
 };
 

@@ -39,6 +39,8 @@ constexpr KeptKey kKept[] = {
     {key_of('B'), act(ActionKind::background)},
     {key_of('l'), act(ActionKind::log)},
     {key_of('L'), act(ActionKind::log)},
+    {key_of('j'), act(ActionKind::journal)},
+    {key_of('J'), act(ActionKind::journal)},
     {key_of('+'), act(ActionKind::zoom_in)},
     {key_of('='), act(ActionKind::zoom_in)},
     {key_of('-'), act(ActionKind::zoom_out)},

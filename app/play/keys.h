@@ -36,7 +36,8 @@ enum class ActionKind {
     brake,       // space
     help,        // '?': the help screen, on or off
     quit,        // 'q': asks to confirm
-    log,         // 'l': the log pane, larger or smaller
+    log,         // 'l': the message pane, larger or smaller
+    journal,     // 'j': every message, and the engine log
     zoom_in,     // '+'
     zoom_out,    // '-'
     focus_next,  // Tab: the next button of a menu
@@ -57,7 +58,7 @@ struct Action {
 };
 
 // The keys the front end keeps for itself on every screen, one row per key (letters in both
-// cases): movement, Tab, Enter, Esc, '?', 'q', 'b', the log and zoom keys and the look key. A
+// cases): movement, Tab, Enter, Esc, '?', 'q', 'b', the log, journal and zoom keys and the look key. A
 // button's hotkey is never one of them, whatever the scene asks for. A screen with no use for a
 // kept key ignores it; a screen that gives one an action handles its kind. Adding a key the front
 // end keeps is a row here (with a kind for it), never a check elsewhere.

@@ -6,14 +6,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "app/play/log_pane.h"
+#include "app/play/recorder.h"
 #include "app/play/session.h"
 #include "app/play/terminal.h"
+#include "app/recording.h"
 #include "platform/device/url_opener.h"
+#include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app::play {
@@ -22,26 +27,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kFramePeriod = std::chrono::microseconds(1'000'000 / 30);
-// A stall (a suspended terminal, a slow save) must not become one giant physics leap.
-constexpr double kMaxFrameSeconds = 0.1;
+// The game steps in frames of exactly 1/60 s, as many as real time has owed since the last look,
+// so a session plays the same frames a recording of it replays. The screen is drawn and the keys
+// read at half that rate, which keeps an idle game near no load.
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr auto kLoopPeriod = std::chrono::microseconds(1'000'000 / 30);
+// A stall (a suspended terminal, a slow save) must not become a burst of catching-up frames.
+constexpr double kMaxOwedSeconds = 0.25;
 
 // Until the player or the game quits, or a stop signal comes.
-void run_loop(GameHost& host, const LogPane& pane) {
+void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
     Terminal terminal;
-    PlaySession session(host.engine(), &pane);
-    Clock::time_point last = Clock::now();
+    PlaySession session(host.engine(), &pane, recorder);
+    const Clock::time_point began = Clock::now();
+    Clock::time_point last = began;
+    double owed = 0;
     while (!session.finished() && !StopSignals::caught()) {
         const Clock::time_point start = Clock::now();
         for (Key key : terminal.read_keys())
             session.key(key);
-        const double dt = std::min(std::chrono::duration<double>(start - last).count(), kMaxFrameSeconds);
+        // While a screen of the terminal's own holds the game, real time owes it nothing.
+        if (!session.frozen())
+            owed = std::min(owed + std::chrono::duration<double>(start - last).count(), kMaxOwedSeconds);
         last = start;
-        session.advance(dt);
+        while (owed >= kFrameSeconds && !session.frozen() && !session.finished()) {
+            session.advance(kFrameSeconds);
+            owed -= kFrameSeconds;
+        }
+        if (recorder) recorder->wall_time(std::chrono::duration<double>(Clock::now() - began).count());
         Canvas canvas(terminal.width(), terminal.height());
         session.render(canvas);
         terminal.draw(canvas);
-        std::this_thread::sleep_until(start + kFramePeriod);
+        std::this_thread::sleep_until(start + kLoopPeriod);
     }
 }
 
@@ -93,6 +110,17 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         host_opts.log_sinks.push_back(file.get());
     }
 
+    std::ofstream record_file;
+    if (options.record) {
+        record_file.open(*options.record, std::ios::out | std::ios::trunc);
+        if (!record_file) {
+            console.err << "furrow play: cannot write " << *options.record << ": " << std::strerror(errno) << '\n';
+            return kExitUsage;
+        }
+    }
+    const std::string start_scene =
+        std::to_string(resolve_start_scene(*host_opts.build_list, host_opts.start_scene).index);
+
     // From before the game starts until after its last save: a stop signal ends the loop, not the process.
     const StopSignals stop_signals;
     // Before the screen changes: a refusal is read on the terminal as it was.
@@ -102,15 +130,39 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     // The menu's pages open in the desktop's browser; headless runs only log them.
     host.device().opener = [](const std::string& url) { return engine::open_with_desktop(url); };
 
+    std::optional<Recorder> recorder;
+    if (options.record) {
+        recorder.emplace(record_file);
+        recorder->begin(options.common, start_scene, host.prefs());
+        // The lookup is answered the way the real service answered it, and when.
+        if (auto* web = host.engine().find_system<engine::WebClient>())
+            web->watch_answers([&recorder, url = host.device().country_lookup_url()](const std::string& asked,
+                                                                                     const engine::WebResponse& r) {
+                if (asked != url) return;
+                // A script holds no line break: the service's closing one is left off.
+                std::string text = r.body;
+                if (!text.empty() && text.back() == '\n') text.pop_back();
+                const std::optional<std::string> body = script_word(text);
+                recorder->country_answer(r.ok() && body ? *body : std::string("fail"));
+            });
+    }
+
     int code = kExitOk;
     try {
-        run_loop(host, pane);
+        run_loop(host, pane, recorder ? &*recorder : nullptr);
     } catch (const std::exception& e) {
         // The terminal is back to normal here: the Terminal unwound before this handler.
         console.err << "furrow play: " << e.what() << '\n';
         code = kExitFailed;
     }
     host.shutdown();
+    if (recorder) {
+        recorder->end();
+        if (auto* web = host.engine().find_system<engine::WebClient>()) web->watch_answers({});
+        record_file.close();
+        record_file.open(*options.record, std::ios::out | std::ios::trunc);
+        record_file << recorder->script();
+    }
     if (host.unsaved_progress()) {
         console.err << "furrow play: the saved progress could not be written\n";
         code = kExitFailed;
@@ -132,6 +184,12 @@ void add_play_command(CommandLine& cli, BuildListFactory build_list) {
             "--start-scene", [options](const std::string& scene) { options->start_scene = scene; },
             "Scene to start in, by build index or name (default: the lowest build index there is)")
         ->type_name("INDEX|NAME");
+    command
+        .add_option_function<std::string>(
+            "--record", [options](const std::string& file) { options->record = file; },
+            "Write the session to FILE as a script that `furrow run FILE --data DIR` replays to the same saved "
+            "progress")
+        ->type_name("FILE");
 }
 
 }  // namespace furrow::app::play

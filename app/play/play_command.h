@@ -12,6 +12,8 @@ struct PlayOptions {
     CommonOptions common;
     // Empty: the lowest build index the build list holds.
     std::optional<std::string> start_scene;
+    // --record FILE: the session as a `furrow run` script (recorder.h).
+    std::optional<std::string> record;
 };
 
 // Runs the game in the terminal until the player quits, the game quits or a stop signal comes;

@@ -6,26 +6,25 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/play/boxes.h"
+#include "app/play/glyphs.h"
 #include "app/play/map_view.h"
 #include "frontend/AlertMessage.h"
 #include "platform/ads/sandbox_ad_network.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_system.h"
+#include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 
 namespace furrow::app::play {
 
 namespace {
 
 constexpr double kMessageSeconds = 2.5;
+constexpr double kEngineHintSeconds = 4.0;
 constexpr float kZoomStep = 1.5f;
 constexpr float kMinZoom = 0.25f, kMaxZoom = 8.0f;
 constexpr int kLogRows[] = {0, 5, 12};
-
-struct Line {
-    std::string text;
-    Style style;
-    int indent = 0;  // columns left free before the text, on every row it wraps to
-};
 
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
@@ -33,15 +32,7 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string key_label(char key) { return key ? std::string("[") + key + "]" : std::string("[ ]"); }
-
-std::string bar_text(float fill, int width) {
-    const int full = static_cast<int>(std::lround(fill * static_cast<float>(width)));
-    return "[" + std::string(static_cast<std::size_t>(full), '#') +
-           std::string(static_cast<std::size_t>(width - full), '.') + "]";
-}
-
-std::string percent(float fill) { return std::to_string(static_cast<int>(std::lround(fill * 100))) + "%"; }
+std::string percent(float fill) { return std::to_string(static_cast<int>(std::lround(fill * 100))) + " %"; }
 
 Style button_style(const ButtonView& b) {
     if (!b.clickable || b.locked) return {.dim = true, .reverse = b.focused};
@@ -81,7 +72,7 @@ std::vector<Line> element_lines(const ElementsView& e, int bar_width) {
         lines.push_back({text, {}});
     }
     for (const BarView& b : e.bars)
-        lines.push_back({b.name + " " + bar_text(b.fill, bar_width) + " " + percent(b.fill), {.fg = Colour::green}});
+        lines.push_back({b.name + " " + percent(b.fill) + " " + bar_text(b.fill, bar_width), {.fg = Colour::green}});
     if (!e.buttons.empty() && !lines.empty()) lines.push_back({"", {}});
     // The focus mark stands in the indent the other buttons keep, so the rows stay aligned.
     for (const ButtonView& b : e.buttons)
@@ -89,49 +80,36 @@ std::vector<Line> element_lines(const ElementsView& e, int bar_width) {
     return lines;
 }
 
-Rect centred(Rect area, int width, int height) {
-    width = std::min(width, area.width);
-    height = std::min(height, area.height);
-    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
-}
+int columns(const std::string& text) { return static_cast<int>(decode_utf8(text).size()); }
 
-// A framed box in the middle of `area`: the title on its top edge, the lines word-wrapped inside.
-// With `exact`, the box is exactly max_width wide (as far as the area allows), however short its
-// lines: a message box the game laid out at a width.
-void draw_box(Canvas& canvas, Rect area, const std::string& title, const std::vector<Line>& lines, int max_width,
-              Style frame = {.fg = Colour::white, .bold = true}, bool exact = false) {
-    const int inner = std::max(1, std::min(max_width, area.width) - 4);
-    struct Row {
-        std::u32string text;
-        Style style;
-        int indent;
-    };
-    std::vector<Row> rows;
-    int widest = static_cast<int>(decode_utf8(title).size()) + 2;
-    for (const Line& l : lines) {
-        const int indent = std::min(l.indent, inner - 1);
-        for (std::u32string& w : wrap(l.text, inner - indent)) {
-            widest = std::max(widest, indent + static_cast<int>(w.size()));
-            rows.push_back({std::move(w), l.style, indent});
-        }
-    }
-    const Rect box = centred(area, (exact ? inner : std::min(inner, widest)) + 4, static_cast<int>(rows.size()) + 4);
-    canvas.box(box, frame);
-    if (!title.empty())
-        canvas.text(box.x + 2, box.y, " " + title + " ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
-    for (std::size_t i = 0; i < rows.size() && static_cast<int>(i) < box.height - 4; ++i)
-        canvas.text(box.x + 2 + rows[i].indent, box.y + 2 + static_cast<int>(i), rows[i].text, rows[i].style,
-                    box.width - 4 - rows[i].indent);
-}
+// The status line's fields, most useful first: what a narrow terminal keeps.
+struct Field {
+    std::string text;
+    int rank;  // lower is kept longer
+};
 
 }  // namespace
 
-PlaySession::PlaySession(engine::Engine& engine, const LogPane* log)
-    : engine_(engine), input_(engine.find_system<engine::Input>()), log_(log) {
+PlaySession::PlaySession(engine::Engine& engine, const LogPane* log, Recorder* recorder)
+    : engine_(engine), input_(engine.find_system<engine::Input>()), log_(log), recorder_(recorder) {
     refresh();
+    messages_.observe(engine_);
 }
 
-int PlaySession::log_rows() const { return log_ ? kLogRows[log_mode_] : 0; }
+int PlaySession::log_rows() const { return kLogRows[log_mode_]; }
+
+bool PlaySession::help_open() const {
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [](const auto& o) { return dynamic_cast<const HelpOverlay*>(o.get()) != nullptr; });
+}
+
+bool PlaySession::confirming_quit() const {
+    return quit_alert_up() || std::any_of(overlays_.begin(), overlays_.end(), [](const auto& o) {
+               return dynamic_cast<const QuitOverlay*>(o.get()) != nullptr;
+           });
+}
+
+bool PlaySession::quit_alert_up() const { return quit_alert_ && alerts() != nullptr; }
 
 void PlaySession::say(std::string text) {
     message_ = std::move(text);
@@ -143,23 +121,92 @@ AlertMessage* PlaySession::alerts() const {
     return alert && alert->is_active_and_enabled() ? alert : nullptr;
 }
 
-void PlaySession::key(Key key) {
-    if (key == Key::resize || key == Key::none) return;
-    if (confirm_quit_) {
-        const char c = key_char(key);
-        confirm_quit_ = false;
-        if (c == 'y' || c == 'Y' || key == Key::enter) quit_ = true;
+void PlaySession::open(std::unique_ptr<Overlay> overlay) {
+    move_.release();
+    overlays_.push_back(std::move(overlay));
+}
+
+void PlaySession::open_help() {
+    std::vector<Line> lines{
+        {"Arrows or WASD  walk; in a vehicle up/down drive, left/right steer", {}},
+        {"Space           brake", {}},
+        {"Esc             pause the game; close the panel on top", {}},
+        {"x               look: a cursor names what is on the map", {}},
+        {"+ / -           zoom the map in / out", {}},
+        {"l               message pane: small, large, hidden", {}},
+        {"j               every message, and the engine log", {}},
+        {"Tab, Enter      move to the next button, press the one in focus (>)", {}},
+        {"b               the game to the background and back", {}},
+        {"y / n, Esc      answer the phone's dialogs, close an advert", {}},
+        {"?               this help; any key closes it", {}},
+        {"q               quit (asks first; progress is saved)", {}},
+        {"The game waits while this help, the look cursor, the log view or the quit question is up.", {.dim = true}},
+    };
+    const std::vector<ButtonView>& buttons = ui_.key_layer();
+    if (!buttons.empty()) lines.push_back({"", {}});
+    for (const ButtonView& b : buttons) {
+        std::string text = key_label(b.key) + " " + b.label;
+        if (b.held)
+            text += " (held down by its key; the key again, or " + std::to_string(static_cast<int>(kHoldSeconds)) +
+                    " s, lets go)";
+        if (b.locked) text += " (locked)";
+        lines.push_back({text, button_style(b)});
+    }
+    open(std::make_unique<HelpOverlay>(std::move(lines),
+                                       ui_.map ? map_legend(scenes::published(engine_)) : std::vector<LegendEntry>{}));
+}
+
+std::vector<Line> PlaySession::describe_cell(int dx, int dy) const {
+    std::vector<Line> lines;
+    const Layout l = layout(last_width_, last_height_);
+    const MapFocus focus = find_focus(engine_);
+    const std::vector<LegendEntry> legend = map_legend(scenes::published(engine_));
+    if (dx == 0 && dy == 0 && focus.body) lines.push_back({"you are here", {.bold = true}});
+    for (const std::string& glyph : glyphs_at(engine_, focus, zoom_, l.map, dx, dy)) {
+        std::string name = "something the legend does not know";
+        Style style;
+        for (const LegendEntry& e : legend)
+            if (decode_utf8(e.glyph).find(decode_utf8(glyph)) != std::u32string::npos) {
+                name = e.name;
+                style = e.style;
+                break;
+            }
+        lines.push_back({glyph + "  " + name, style});
+    }
+    if (ui_.objective && ui_.objective->way) {
+        // Where the cursor stands, in metres from the player, against the objective's place.
+        const float units = std::max(0.05f, focus.units_per_row * zoom_);
+        const float x = focus.position.x + static_cast<float>(dx) * units * 0.5f;
+        const float z = focus.position.z - static_cast<float>(dy) * units;
+        const engine::Vec3 to = ui_.objective->way->to;
+        if (std::fabs(to.x - x) <= units * 0.5f && std::fabs(to.z - z) <= units * 0.5f)
+            lines.push_back({"X  your objective: " + ui_.objective->text, {.fg = Colour::magenta, .bold = true}});
+    }
+    return lines;
+}
+
+void PlaySession::open_look() {
+    if (!ui_.map) {
+        say("Nothing to look at here");
         return;
     }
-    if (help_) {
-        help_ = false;
-        if (action_for(key).kind == ActionKind::quit) ask_to_quit();
-        return;
+    open(std::make_unique<LookOverlay>([this](int dx, int dy) { return describe_cell(dx, dy); }));
+}
+
+void PlaySession::key(Key key) {
+    if (key == Key::resize || key == Key::none) return;
+    if (!overlays_.empty()) {
+        const OverlayAnswer answer = overlays_.back()->key(key);
+        if (answer == OverlayAnswer::keep) return;
+        overlays_.pop_back();
+        if (answer == OverlayAnswer::close) return;
     }
     const Action action = action_for(key);
     // The phone's home button works over every screen of the game's and the phone's.
     if (action.kind == ActionKind::background) {
-        engine_.set_background(!engine_.in_background());
+        const bool back = !engine_.in_background();
+        engine_.set_background(back);
+        if (recorder_) recorder_->command(back ? "background" : "foreground");
         move_.release();
         refresh();
         return;
@@ -167,10 +214,19 @@ void PlaySession::key(Key key) {
     if (const PhoneScreen top = phone_.top(); top != PhoneScreen::none) {
         move_.release();
         if (action.kind == ActionKind::quit) {
-            confirm_quit_ = true;
+            ask_to_quit();
         } else if (action.kind == ActionKind::help) {
-            help_ = true;
-        } else if (answer_phone(engine_, top, key_char(key), key == Key::escape)) {
+            open_help();
+        } else if (action.kind == ActionKind::journal) {
+            open(std::make_unique<JournalOverlay>(messages_, log_));
+        } else if (const char c = key_char(key); answer_phone(engine_, top, c, key == Key::escape)) {
+            if (recorder_) {
+                const bool yes = c == 'y' || c == 'Y';
+                if (top == PhoneScreen::tracking) recorder_->command(yes ? "tracking allow" : "tracking deny");
+                if (top == PhoneScreen::consent_form || top == PhoneScreen::privacy_options)
+                    recorder_->command(yes ? "consent-form consent" : "consent-form decline");
+                if (top == PhoneScreen::advert) recorder_->command("close-ad");
+            }
             refresh();
         }
         return;
@@ -181,6 +237,10 @@ void PlaySession::key(Key key) {
         refresh();
         return;
     }
+    main_key(action);
+}
+
+void PlaySession::main_key(const Action& action) {
     switch (action.kind) {
         case ActionKind::move:
             // On a panel the arrows walk the buttons; the game behind it does not move.
@@ -188,16 +248,14 @@ void PlaySession::key(Key key) {
                 move_focus(action.dx > 0 || action.dz < 0 ? 1 : -1);
                 break;
             }
+            hint_engine_off();
             [[fallthrough]];
         case ActionKind::brake: move_.apply(action); break;
-        case ActionKind::help:
-            help_ = true;
-            move_.release();
-            break;
+        case ActionKind::help: open_help(); break;
         case ActionKind::quit: ask_to_quit(); break;
-        case ActionKind::log:
-            if (log_) log_mode_ = (log_mode_ + 1) % 3;
-            break;
+        case ActionKind::log: log_mode_ = (log_mode_ + 1) % 3; break;
+        case ActionKind::journal: open(std::make_unique<JournalOverlay>(messages_, log_)); break;
+        case ActionKind::look: open_look(); break;
         case ActionKind::zoom_in: zoom_ = std::max(kMinZoom, zoom_ / kZoomStep); break;
         case ActionKind::zoom_out: zoom_ = std::min(kMaxZoom, zoom_ * kZoomStep); break;
         case ActionKind::button: press_button(action.hotkey); break;
@@ -209,27 +267,48 @@ void PlaySession::key(Key key) {
                 say("No button in focus: Tab moves to one");
             break;
         case ActionKind::back:
-            if (const ButtonView* back = ui_.button_with_role(ButtonRole::back)) press(*back);
+            // Esc closes the panel on top; with none, it pauses the game, as a phone's back key.
+            if (const ButtonView* back = ui_.button_with_role(ButtonRole::back))
+                press(*back);
+            else if (const ButtonView* resume = ui_.panel ? ui_.button_with_role(ButtonRole::resume) : nullptr)
+                press(*resume);
+            else if (const ButtonView* pause = ui_.panel ? nullptr : ui_.button_with_role(ButtonRole::pause))
+                press(*pause);
+            else if (quit_alert_up())
+                for (const ButtonView& b : ui_.key_layer())
+                    if (b.clickable && (b.key == 'n' || b.label == "No")) {
+                        press(b);
+                        break;
+                    }
             break;
-        // Kept from the buttons for the map's cursor and the application's life; this screen gives
-        // them no action.
         case ActionKind::background:
-        case ActionKind::look:
         case ActionKind::none:
         case ActionKind::resize: break;
     }
 }
 
+void PlaySession::hint_engine_off() {
+    engine::Object* body = engine::player_body(engine_);
+    auto* vehicle = body ? body->get_component<engine::VehicleController>() : nullptr;
+    if (!vehicle || vehicle->engine_running() || engine_hint_left_ > 0) return;
+    const ButtonView* start = ui_.button_with_role(ButtonRole::engine_start);
+    say(start && start->key ? std::string("The engine is off: ") + key_label(start->key) + " " + start->label
+                            : std::string("The engine is off"));
+    engine_hint_left_ = kEngineHintSeconds;
+}
+
 void PlaySession::ask_to_quit() {
     move_.release();
     AlertMessage* alert = alerts();
+    if (!alert && AlertMessage::Instance.get()) alert = AlertMessage::Instance.get();
     if (!alert) {
-        confirm_quit_ = true;
+        open(std::make_unique<QuitOverlay>([this] { quit_ = true; }));
         return;
     }
-    // The game's own Yes/No message; the game goes on behind it, as behind any of its panels.
+    // The game's own Yes/No message; the game waits behind it, as behind the terminal's own screens.
     alert->ShowAlert_YesNo("Quit Furrow?", "Your progress is saved.",
                            engine::Callback::unowned("quit Furrow", [this] { quit_ = true; }), {});
+    own_alert_ = quit_alert_ = true;
     refresh();
 }
 
@@ -252,16 +331,26 @@ void PlaySession::press(const ButtonView& view) {
     engine::Button* button = view.button.get();
     if (!button) return;
     const std::string label = view.label;
+    const std::string name = button->object().name();
+    const bool recorded = recorder_ && !own_alert_;
     if (view.held) {
         auto it =
             std::find_if(held_.begin(), held_.end(), [&](const HeldButton& h) { return h.button.get() == button; });
-        // Held down as a finger would be, until the key stops repeating: then up, and the click.
+        // Held down by one press of its key, let go by the next, as a finger would hold it.
         if (it == held_.end()) {
-            if (button->press()) held_.push_back({button, HeldAxis::kFirstHold});
+            if (button->press()) {
+                held_.push_back({button, label, kHoldSeconds});
+                if (recorded) recorder_->command("touch", name, "down");
+                say(label + " held: " + key_label(view.key) + " again lets go");
+            }
         } else {
-            it->left = std::max(it->left, HeldAxis::kRepeatHold);
+            held_.erase(it);
+            if (recorded) recorder_->command("touch", name, "up");
+            button->lift();
+            say(label + " let go");
         }
     } else if (button->tap()) {
+        if (recorded) recorder_->command("press", name);
         say("Pressed " + label);
     }
     // The click may have opened a panel or ended a cutscene: the next key must see that.
@@ -273,7 +362,6 @@ const ButtonView* PlaySession::focused_view() const {
         if (b.focused) return &b;
     return nullptr;
 }
-
 void PlaySession::move_focus(int step) {
     std::vector<ButtonView>& layer = ui_.key_layer();
     std::vector<std::size_t> usable;
@@ -318,91 +406,170 @@ void PlaySession::tell_failed_saves() {
     saves_failed_ = store.failed_saves();
     const std::string why = "Furrow could not save your progress: " + store.last_save_error() +
                             ". It tries again at the next save, and when you quit.";
-    if (AlertMessage* alert = alerts())
+    if (AlertMessage* alert = AlertMessage::Instance.get()) {
         alert->ShowAlert_Ok("Progress not saved", why);
-    else
+        own_alert_ = true;
+        quit_alert_ = false;
+    } else {
         say("Progress not saved");
+    }
 }
 
 void PlaySession::advance(double dt) {
+    if (frozen()) return;
     if (input_) {
         input_->set_move(move_.x(), move_.z());
         input_->set_brake(move_.brake());
     }
+    if (recorder_) recorder_->input(move_.x(), move_.z(), move_.brake());
     engine_.step(dt);
+    if (recorder_) recorder_->frame();
     move_.advance(dt);
     for (HeldButton& h : held_) {
         h.left -= dt;
-        if (h.left <= 0)
-            if (engine::Button* b = h.button.get()) b->lift();
+        if (h.left > 0) continue;
+        if (engine::Button* b = h.button.get(); b && b->held()) {
+            if (recorder_) recorder_->command("touch", b->object().name(), "up");
+            b->lift();
+            messages_.add(h.label + " let go after " + std::to_string(static_cast<int>(kHoldSeconds)) + " s");
+            say(h.label + " let go");
+        }
     }
     std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
     if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();
+    if (engine_hint_left_ > 0) engine_hint_left_ -= dt;
     if (++frames_ % 120 == 0) hotkeys_.prune();
     tell_failed_saves();
+    messages_.observe(engine_);
     refresh();
 }
 
 void PlaySession::refresh() {
     ui_ = read_ui(engine_, hotkeys_);
     phone_ = read_phone(engine_);
+    if (!alerts()) own_alert_ = quit_alert_ = false;
     apply_focus();
+}
+
+PlaySession::Layout PlaySession::layout(int w, int h) const {
+    Layout l;
+    l.status = {0, 0, w, std::min(1, h)};
+    const bool objective_row = ui_.map && ui_.objective && h > 4;
+    l.objective = {0, 1, w, objective_row ? 1 : 0};
+    const int top = 1 + l.objective.height;
+    const int log_h = std::min(log_rows(), std::max(0, h - 6 - l.objective.height));
+    l.log = {0, h - log_h, w, log_h};
+    l.middle = {0, top, w, std::max(0, h - log_h - top)};
+    const int side_w = w >= 60 ? std::clamp(w / 3, 24, 40) : w / 2;
+    l.map = {0, top, ui_.map ? w - side_w : 0, l.middle.height};
+    l.side = {w - side_w, top, side_w, l.middle.height};
+    return l;
 }
 
 void PlaySession::render(Canvas& canvas) const {
     canvas.fill(canvas.bounds());
     const int w = canvas.width(), h = canvas.height();
     if (w <= 0 || h <= 0) return;
-    draw_status(canvas);
+    last_width_ = w, last_height_ = h;
+    const Layout l = layout(w, h);
+    draw_status(canvas, l.status);
+    if (l.objective.height > 0) draw_objective(canvas, l.objective);
 
-    const int log_h = std::min(log_rows(), std::max(0, h - 6));
-    const int log_top = h - log_h;
-    const int side_w = w >= 60 ? std::clamp(w / 3, 24, 40) : w / 2;
-    const Rect middle{0, 1, w, std::max(0, log_top - 1)};
-    const Rect map{0, 1, w - side_w, middle.height};
-
+    std::optional<std::pair<int, int>> cursor;
+    if (!overlays_.empty()) cursor = overlays_.back()->cursor();
     if (ui_.map) {
-        draw_map(engine_, find_focus(engine_), zoom_, canvas, map);
-        draw_side(canvas, {w - side_w, 1, side_w, middle.height});
+        MapMarks marks;
+        marks.cursor = cursor;
+        if (ui_.objective && ui_.objective->way)
+            marks.marks.push_back({ui_.objective->way->to, kObjectiveGlyph, {.fg = Colour::magenta, .bold = true}});
+        draw_map(engine_, find_focus(engine_), zoom_, canvas, l.map, marks);
+        draw_side(canvas, l.side);
     } else {
-        draw_screen(canvas, middle);
+        draw_screen(canvas, l.middle);
     }
-    if (log_h > 0) draw_log(canvas, {0, log_top, w, log_h});
+    if (l.log.height > 0) draw_log(canvas, l.log);
 
-    if (ui_.cutscene) draw_cutscene(canvas, middle);
-    if (ui_.panel) draw_panel(canvas, middle);
-    draw_banners(canvas, map);
-    draw_phone(canvas, middle);
-    if (help_) draw_help(canvas, middle);
-    if (confirm_quit_) draw_quit(canvas, middle);
+    // Panels and cutscenes sit in the middle of the map, clear of the side panel.
+    const Rect centre = ui_.map ? l.map : l.middle;
+    if (ui_.cutscene) draw_cutscene(canvas, centre);
+    if (ui_.panel) draw_panel(canvas, centre);
+    draw_banners(canvas, ui_.map ? l.map : l.middle);
+    draw_phone(canvas, l.middle);
+    // The terminal's own screens may use everything below the status line.
+    const Rect below{0, 1, w, std::max(0, h - 1)};
+    for (const auto& overlay : overlays_)
+        overlay->draw(canvas, below, l.map);
 }
 
-void PlaySession::draw_status(Canvas& canvas) const {
+void PlaySession::draw_status(Canvas& canvas, Rect area) const {
     const Style bar{.reverse = true};
-    canvas.fill({0, 0, canvas.width(), 1}, U' ', bar);
+    canvas.fill(area, U' ', bar);
     const StatusView& s = ui_.status;
-    std::string text = " Furrow";
-    if (!s.scene.empty()) text += " | " + s.scene;
+    std::vector<Field> fields;
+    fields.push_back({"Furrow", 6});
+    if (!s.scene.empty()) fields.push_back({s.scene, 7});
     if (const std::string level = trim(s.level); !level.empty()) {
         // The game's level label may be the bare number.
         const bool number = std::all_of(level.begin(), level.end(), [](unsigned char c) { return std::isdigit(c); });
-        text += (number ? " | Level " : " | ") + level;
+        fields.push_back({(number ? "Level " : "") + level, 1});
     }
-    if (!trim(s.timer).empty()) text += " | Time " + trim(s.timer);
-    if (!trim(s.coins).empty()) text += " | Coins " + trim(s.coins);
+    if (!trim(s.timer).empty()) fields.push_back({"Time " + trim(s.timer), 0});
+    if (!trim(s.coins).empty()) fields.push_back({"Coins " + trim(s.coins), 5});
     if (s.speed_kmh) {
         char speed[32];
-        std::snprintf(speed, sizeof speed, " | %.0f km/h", static_cast<double>(*s.speed_kmh));
-        text += speed;
+        std::snprintf(speed, sizeof speed, "%.0f km/h", static_cast<double>(*s.speed_kmh));
+        fields.push_back({speed, 2});
+        fields.push_back({s.engine_on ? "Engine on" : "Engine off", 2});
+        fields.push_back({std::string("Heading ") + kHeadingNames[s.heading], 4});
+        if (!s.steering.empty()) fields.push_back({"Steering: " + s.steering, 8});
     }
-    if (move_.brake()) text += " | BRAKE";
-    if (s.paused) text += " | PAUSED";
-    if (!s.music.empty()) text += " | Music: " + s.music;
-    canvas.text(0, 0, text, bar);
+    if (move_.brake()) fields.push_back({"BRAKE", 3});
+    for (const HeldButton& held : held_)
+        fields.push_back({held.label + " held", 3});
+    if (s.paused) fields.push_back({"PAUSED", 0});
+    if (frozen() && !s.paused) fields.push_back({"WAITING", 0});
+    if (!s.music.empty()) fields.push_back({"Music: " + s.music, 9});
+
     const std::string hint = message_.empty() ? "? help  q quit " : message_ + " ";
-    const int hint_w = static_cast<int>(decode_utf8(hint).size());
-    const int used = static_cast<int>(decode_utf8(text).size());
-    canvas.text(std::max(used + 1, canvas.width() - hint_w), 0, hint, {.bold = true, .reverse = true});
+    const int room = area.width - columns(hint) - 1;
+    // Drop the least useful fields until the rest fit beside the hint.
+    auto joined = [&] {
+        std::string text;
+        for (const Field& f : fields)
+            text += " " + std::string(text.empty() ? "" : "| ") + f.text;
+        return text;
+    };
+    std::string text = joined();
+    while (columns(text) > room && fields.size() > 1) {
+        auto least = std::max_element(fields.begin(), fields.end(),
+                                      [](const Field& a, const Field& b) { return a.rank < b.rank; });
+        fields.erase(least);
+        text = joined();
+    }
+    // The fields keep the order they were listed in; the hint takes the right-hand end.
+    canvas.text(area.x, area.y, text, bar, area.width);
+    const int used = columns(text);
+    canvas.text(std::max(used + 1, area.width - columns(hint)), area.y, hint, {.bold = true, .reverse = true});
+}
+
+void PlaySession::draw_objective(Canvas& canvas, Rect area) const {
+    const ObjectiveView& o = *ui_.objective;
+    canvas.fill(area);
+    int x = area.x;
+    const Style mark{.fg = Colour::magenta, .bold = true};
+    if (o.home) {
+        x += canvas.text(x, area.y, " Outside the farm: " + o.home_name + " " + way_text(*o.home) + " ", mark,
+                         area.width);
+        if (!o.text.empty()) x += canvas.text(x, area.y, "| ", {.dim = true}, area.x + area.width - x);
+    }
+    if (o.text.empty()) return;
+    const std::string way =
+        o.way ? "  " + encode_utf8(std::u32string(1, kObjectiveGlyph)) + " " + way_text(*o.way) : std::string();
+    // The way stays on screen; the words give way to it on a narrow terminal.
+    const int way_w = columns(way);
+    const int room = std::max(0, area.x + area.width - x - way_w);
+    const int words = canvas.text(x, area.y, " " + o.text, {.bold = true}, room);
+    if (o.way) canvas.text(x + words, area.y, way, mark, area.x + area.width - x - words);
 }
 
 void PlaySession::draw_side(Canvas& canvas, Rect area) const {
@@ -420,14 +587,30 @@ void PlaySession::draw_side(Canvas& canvas, Rect area) const {
     };
     const bool behind = ui_.panel.has_value();
     line(behind ? "Game (behind the panel)" : "Game", {.fg = Colour::yellow, .bold = true});
-    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 18)))
+    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 22)))
         line(l.text, behind ? Style{.dim = true} : l.style);
     if (ui_.hud.labels.empty() && ui_.hud.bars.empty() && ui_.hud.buttons.empty())
         line("(nothing to press)", {.dim = true});
 }
 
-// A scene with nothing to follow on a map (the splash, the menu): its labels and buttons in the
-// middle of the screen.
+void PlaySession::draw_log(Canvas& canvas, Rect area) const {
+    canvas.fill(area);
+    const Style rule{.dim = true};
+    for (int x = area.x; x < area.x + area.width; ++x)
+        canvas.put(x, area.y, U'-', rule);
+    canvas.text(area.x + 2, area.y, " messages (l: size, j: all and the engine log) ", rule);
+    const int rows = area.height - 1;
+    std::vector<std::pair<std::u32string, Style>> wrapped;
+    for (const Message& m : messages_.lines())
+        for (std::u32string& w : wrap(m.text, area.width))
+            wrapped.emplace_back(std::move(w), message_style(m.kind));
+    const std::size_t shown = std::min(wrapped.size(), static_cast<std::size_t>(std::max(0, rows)));
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto& [text, style] = wrapped[wrapped.size() - shown + i];
+        canvas.text(area.x, area.y + 1 + static_cast<int>(i), text, style, area.width);
+    }
+}
+
 void PlaySession::draw_screen(Canvas& canvas, Rect area) const {
     if (area.width <= 0 || area.height <= 0) return;
     const bool behind = ui_.panel.has_value();
@@ -442,33 +625,6 @@ void PlaySession::draw_screen(Canvas& canvas, Rect area) const {
         if (y >= area.y + area.height) break;
         const int x = area.x + std::max(0, (area.width - static_cast<int>(text.size())) / 2);
         canvas.text(x, y++, text, style, area.width);
-    }
-}
-
-void PlaySession::draw_log(Canvas& canvas, Rect area) const {
-    canvas.fill(area);
-    const Style rule{.dim = true};
-    for (int x = area.x; x < area.x + area.width; ++x)
-        canvas.put(x, area.y, U'-', rule);
-    canvas.text(area.x + 2, area.y, " log (l: size) ", rule);
-    if (!log_) return;
-    const auto& lines = log_->lines();
-    const int rows = area.height - 1;
-    const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(std::max(0, rows)));
-    for (std::size_t i = 0; i < shown; ++i) {
-        const PaneLine& line = lines[lines.size() - shown + i];
-        const engine::LogEntry& e = line.entry;
-        Style style;
-        if (e.level == engine::LogLevel::warning) style.fg = Colour::yellow;
-        if (e.level == engine::LogLevel::error) style.fg = Colour::red;
-        const std::string tag =
-            e.level == engine::LogLevel::info ? std::string() : "[" + std::string(engine::level_tag(e.level)) + "] ";
-        // A long line gives way to its count, which stays in sight.
-        const std::string mark = line.fold_mark();
-        const int y = area.y + 1 + static_cast<int>(i);
-        const int mark_width = static_cast<int>(decode_utf8(mark).size());
-        const int x = area.x + canvas.text(area.x, y, tag + e.text, style, std::max(0, area.width - mark_width));
-        canvas.text(x, y, mark, style, area.x + area.width - x);
     }
 }
 
@@ -598,39 +754,6 @@ void PlaySession::draw_phone(Canvas& canvas, Rect area) const {
             return;
         }
     }
-}
-
-void PlaySession::draw_help(Canvas& canvas, Rect area) const {
-    std::vector<Line> lines{
-        {"Arrows or WASD  walk; in a vehicle up/down drive, left/right steer", {}},
-        {"Space           brake", {}},
-        {"+ / -           zoom the map in / out", {}},
-        {"l               log pane: small, large, hidden", {}},
-        {"Tab, Enter      move to the next button, press the one in focus (>)", {}},
-        {"Arrows on a menu move between its buttons; Esc goes back", {}},
-        {"b               the game to the background and back", {}},
-        {"y / n, Esc      answer the phone's dialogs, close an advert", {}},
-        {"?               this help; any key closes it", {}},
-        {"q               quit (asks first; progress is saved)", {}},
-        {"Other keys press the buttons shown with them; * marks the choice.", {.dim = true}},
-    };
-    const std::vector<ButtonView>& buttons = ui_.panel ? ui_.panel->elements.buttons : ui_.hud.buttons;
-    if (!buttons.empty()) lines.push_back({"", {}});
-    for (const ButtonView& b : buttons) {
-        std::string text = key_label(b.key) + " " + b.label;
-        for (std::size_t i = 0; i < b.actions.size(); ++i)
-            text += (i ? ", " : " -> ") + b.actions[i];
-        lines.push_back({text, button_style(b)});
-    }
-    draw_box(canvas, area, "Furrow - keys", lines, 76);
-}
-
-void PlaySession::draw_quit(Canvas& canvas, Rect area) const {
-    draw_box(canvas, area, "Quit",
-             {{"Quit Furrow? Your progress is saved.", {}},
-              {"", {}},
-              {"[y]/Enter quit    other keys: keep playing", {.bold = true}}},
-             50, {.fg = Colour::red, .bold = true});
 }
 
 }  // namespace furrow::app::play

@@ -3,9 +3,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <algorithm>
+
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -54,10 +57,11 @@ extern "C" void on_crash_signal(int sig) {
 }
 
 bool g_colours = false;
+bool g_wide = false;
 
-// The curses library here is the narrow one: characters outside ASCII go through its line-drawing
-// set where there is one, else a plain stand-in.
-chtype glyph(char32_t c) {
+// Without a UTF-8 terminal, characters beyond ASCII go through the line-drawing set where there
+// is one, else a plain stand-in.
+chtype narrow_glyph(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return static_cast<chtype>(c);
     switch (c) {
         case U'\u2588':
@@ -86,8 +90,18 @@ chtype glyph(char32_t c) {
         case U'\u25C0': return '<';
         case U'\u2192':
         case U'\u25B6': return '>';
+        case U'\u2197':
+        case U'\u2199': return '/';
+        case U'\u2196':
+        case U'\u2198': return '\\';
         default: return '?';
     }
+}
+
+// NO_COLOR (no-color.org): present and not empty, the terminal gets no colour at all.
+bool colour_refused() {
+    const char* v = std::getenv("NO_COLOR");
+    return v != nullptr && *v != '\0';
 }
 
 short curses_colour(Colour c) {
@@ -119,7 +133,9 @@ Terminal::Terminal() {
     curs_set(0);
     // An escape key alone should not wait a second for the rest of a sequence.
     set_escdelay(25);
-    if (has_colors()) {
+    g_wide = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    g_colours = false;
+    if (has_colors() && !colour_refused()) {
         start_color();
         use_default_colors();
         g_colours = COLOR_PAIRS > kColourCount;
@@ -190,13 +206,22 @@ void Terminal::draw(const Canvas& canvas) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Cell& cell = canvas.at(x, y);
-            chtype attrs = A_NORMAL;
-            if (g_colours && cell.style.fg != Colour::normal) attrs |= COLOR_PAIR(static_cast<int>(cell.style.fg));
+            attr_t attrs = A_NORMAL;
+            short pair = 0;
+            if (g_colours && cell.style.fg != Colour::normal) pair = static_cast<short>(cell.style.fg);
             if (cell.style.bold) attrs |= A_BOLD;
             if (cell.style.dim) attrs |= A_DIM;
             if (cell.style.reverse) attrs |= A_REVERSE;
+            if (cell.style.underline) attrs |= A_UNDERLINE;
             // The bottom-right cell cannot be written without scrolling; curses reports it, harmlessly.
-            mvaddch(y, x, glyph(cell.ch) | attrs);
+            if (g_wide && cell.ch >= 0x7F) {
+                const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
+                cchar_t wide;
+                setcchar(&wide, text, attrs, pair, nullptr);
+                mvadd_wch(y, x, &wide);
+            } else {
+                mvaddch(y, x, narrow_glyph(cell.ch) | attrs | COLOR_PAIR(pair));
+            }
         }
     }
     refresh();

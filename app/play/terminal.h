@@ -1,5 +1,9 @@
 #pragma once
-// The curses screen for the lifetime of one object: set up on construction, and the terminal
+// The curses screen for the lifetime of one object. Colour only where the terminal has it and
+// NO_COLOR is unset or empty; characters beyond ASCII (the map's arrows) where the locale is
+// UTF-8, else ASCII stand-ins. The map stays legible without colour: every kind has its own glyph.
+//
+// Set up on construction, and the terminal
 // given back on destruction however the game ends (a return, an exception unwinding through it).
 // A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) gives the terminal back too,
 // from the signal handler, before the process dies of it: nothing is saved then, since the state

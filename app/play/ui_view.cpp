@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "app/play/glyphs.h"
 #include "app/play/keys.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
@@ -22,6 +23,7 @@ char preferred_key(const ButtonView& b) {
         case ButtonRole::pause:
         case ButtonRole::resume: return 'p';
         case ButtonRole::skip: return 'k';
+        case ButtonRole::engine_start: return 'e';
         case ButtonRole::back:
         case ButtonRole::other: break;
     }
@@ -33,6 +35,7 @@ ButtonRole role_of(const engine::Button& b, const scenes::SceneDescription* scen
     if (scene->pause_button.get() == &b) return ButtonRole::pause;
     if (scene->resume_button.get() == &b) return ButtonRole::resume;
     if (scene->skip_button.get() == &b) return ButtonRole::skip;
+    if (scene->engine_start_button.get() == &b) return ButtonRole::engine_start;
     for (const auto& back : scene->back_buttons)
         if (back.get() == &b) return ButtonRole::back;
     return ButtonRole::other;
@@ -141,9 +144,18 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         view.status.coins = shown_text(scene->coins_label);
         view.status.paused = scene->pause_panel && scene->pause_panel->active_in_hierarchy();
     }
-    if (engine::Object* body = engine::player_body(engine))
-        if (auto* vehicle = body->get_component<engine::VehicleController>())
+    engine::Object* body = engine::player_body(engine);
+    if (body) {
+        view.status.heading = heading_index(body->yaw());
+        if (auto* vehicle = body->get_component<engine::VehicleController>()) {
             view.status.speed_kmh = vehicle->speed_kmh();
+            view.status.engine_on = vehicle->engine_running();
+            if (const auto* settings = engine.find_system<engine::VehicleSettings>())
+                view.status.steering =
+                    settings->control_mode == engine::ControlMode::steering_wheel ? "wheel" : "buttons";
+        }
+    }
+    view.objective = read_objective(scene, body);
 
     engine::Panel* top = engine::top_panel(engine);
     if (top) {
@@ -183,8 +195,12 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
     }
     for (engine::Image* image : engine.find_components<engine::Image>()) {
         if (!image->is_active_and_enabled() || !image->filled) continue;
-        if (ElementsView* into = place(image->object()))
-            into->bars.push_back({image->object().name(), std::clamp(image->fill_amount, 0.0f, 1.0f)});
+        ElementsView* into = place(image->object());
+        if (!into) continue;
+        std::string caption = image->object().name();
+        if (scene && scene->progress_bar.get() == image)
+            caption = view.objective && !view.objective->progress.empty() ? view.objective->progress : "Progress";
+        into->bars.push_back({std::move(caption), std::clamp(image->fill_amount, 0.0f, 1.0f)});
     }
     for (engine::Slider* slider : engine.find_components<engine::Slider>()) {
         if (!slider->is_active_and_enabled()) continue;
@@ -206,9 +222,6 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
             v.chosen = marked(*b, scene->level_markers);
         }
         if (const auto* shine = b->object().get_component<engine::ShineEffect>()) v.lit = shine->shining();
-        v.actions = b->on_click.describe();
-        for (std::string& a : b->on_press.describe())
-            v.actions.push_back(std::move(a));
         into->buttons.push_back(std::move(v));
     }
     // Only the layer that takes keys gets them; the other keeps its remembered keys for later.

@@ -8,6 +8,9 @@
 // Panels stack by their sort order (platform/ui/ui.h): only the topmost one shows its elements and
 // takes keys, the game behind it shows dimmed, and what lies under a lower panel is hidden.
 //
+// Player words: the field-work bar is captioned with the objective's word ("Ploughed"), and the
+// objective is read with the rest (objective.h).
+//
 // Hotkeys: a button's own hotkey when it is not a key the front end keeps; else one picked for it
 // (a pause or resume button gets 'p', a skip button 'k', else a letter of its label, a digit, any
 // letter) and remembered, so a button keeps its key from frame to frame.
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/play/objective.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/pointer_trigger.h"
 #include "platform/ui/ui.h"
@@ -46,7 +50,7 @@ struct BarView {
 };
 
 // What a button does, as far as the front end's own keys care.
-enum class ButtonRole { other, pause, resume, skip, back };
+enum class ButtonRole { other, pause, resume, skip, back, engine_start };
 
 struct ButtonView {
     engine::Ref<engine::Button> button;
@@ -54,12 +58,11 @@ struct ButtonView {
     std::string label;  // its caption, else its object's name
     char key = 0;       // 0: not clickable now, or no key left
     bool clickable = false;
-    bool held = false;                 // acts while held (press and release events)
-    bool locked = false;               // a published lock image under it is up
-    bool chosen = false;               // its published selection marker is up
-    bool lit = false;                  // its shine effect runs
-    bool focused = false;              // set by the session: Enter presses it
-    std::vector<std::string> actions;  // "GameManager.Pause"
+    bool held = false;     // acts while held (press and release events)
+    bool locked = false;   // a published lock image under it is up
+    bool chosen = false;   // its published selection marker is up
+    bool lit = false;      // its shine effect runs
+    bool focused = false;  // set by the session: Enter presses it
 };
 
 struct ElementsView {
@@ -88,12 +91,16 @@ struct StatusView {
     std::string scene;
     std::string level, timer, coins;  // the game's labels, as shown
     std::optional<float> speed_kmh;   // while the player drives
+    bool engine_on = false;           // while the player drives
+    std::string steering;             // while the player drives: the phone's driving controls
+    int heading = 0;                  // the player's body, 0..7 (glyphs.h)
     bool paused = false;              // the scene's pause panel is up
     std::string music;                // the track sounding on the scene's music player
 };
 
 struct UiView {
     StatusView status;
+    std::optional<ObjectiveView> objective;
     ElementsView hud;                // outside every active panel
     std::optional<PanelView> panel;  // the topmost active panel
     std::optional<CutsceneView> cutscene;

@@ -126,8 +126,33 @@ Outcome hold(ScriptRunner& run, const Command& c) {
     return outcome;
 }
 
+// A finger put down on a button or lifted from it, for a button held across other commands.
+Outcome touch(ScriptRunner& run, const Command& c) {
+    if (c.text(1) == "up") {
+        const NamedObject found = find_named_object(run.engine(), c.text(0));
+        if (!found.object) return fail(found.error);
+        auto* button = found.object->get_component<engine::Button>();
+        if (!button) return fail("expected a button on " + in_quotes(object_path(*found.object)) + ", got none");
+        if (!button->held()) return fail("expected a finger on button " + in_quotes(c.text(0)) + ", got none");
+        button->lift();
+        return ok();
+    }
+    const Touchable t = touchable_button(run, c.text(0));
+    if (!t.button) return t.refusal;
+    if (!t.button->press()) return fail("expected button " + in_quotes(c.text(0)) + " free to press, got it held");
+    return ok();
+}
+
+Outcome stick(ScriptRunner& run, const Command& c) {
+    const float x = c.args[0].real, z = c.args[1].real;
+    run.hold_stick(x == 0 && z == 0 ? std::nullopt : std::optional(std::pair{x, z}));
+    run.host().input().set_move(x, z);
+    return ok();
+}
+
 Outcome move(ScriptRunner& run, const Command& c) {
     engine::Input& input = run.host().input();
+    run.hold_stick(std::nullopt);
     Outcome outcome = ok();
     for (std::int64_t i = 0; i < c.number(2); ++i) {
         // Held again every frame: a component may clear the input (boarding does).
@@ -150,6 +175,7 @@ Outcome go_to(ScriptRunner& run, const Command& c) {
     const engine::Handle<engine::Object> target_handle = found.object->handle();
     engine::Engine& engine = run.engine();
     engine::Input& input = run.host().input();
+    run.hold_stick(std::nullopt);
     Steering& steering = run.steering();
     const auto& physics = engine.system<engine::PhysicsWorld>();
 
@@ -437,7 +463,26 @@ const std::vector<CommandSpec>& commands() {
          "steers the player's body into NAME; fails after SECONDS (120)",
          kAdvancesTime,
          go_to},
+        {"stick",
+         {{"X", K::axis}, {"Z", K::axis}},
+         "holds the stick at X, Z from the next frame on, until another stick, move or goto",
+         kBetweenFrames,
+         stick},
+        {"brake",
+         {{"on|off", K::choice}},
+         "holds the brake on from the next frame on, or lets it go",
+         kBetweenFrames,
+         [](ScriptRunner& run, const Command& c) {
+             run.hold_brake(c.text(0) == "on");
+             run.host().input().set_brake(c.text(0) == "on");
+             return ok();
+         }},
         {"press", {{"NAME", K::name}}, "taps the button NAME: pointer down, up, click", kBetweenFrames, press},
+        {"touch",
+         {{"NAME", K::name}, {"down|up", K::choice}},
+         "puts a finger down on the button NAME, or lifts it (and the button clicks)",
+         kBetweenFrames,
+         touch},
         {"hold",
          {{"NAME", K::name}, {"SECONDS", K::seconds}},
          "keeps the button NAME down for SECONDS, then lifts the finger",

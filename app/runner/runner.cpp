@@ -86,6 +86,9 @@ bool ScriptRunner::step_frame() {
         for (web->advance_network(); web->in_flight_on_network() > 0; web->advance_network())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // A stick or brake the script holds is held again every frame: a component may clear the input.
+    if (stick_) host_.input().set_move(stick_->first, stick_->second);
+    if (brake_) host_.input().set_brake(true);
     host_.engine().step(kFrameSeconds);
     ++frames_;
     if (clock_) clock_->advance_frame();
@@ -182,7 +185,14 @@ int run_command(const RunOptions& options, Console& console) {
         return kExitUsage;
     }
 
-    HostSetup setup = host_options(options.common, options.build_list);
+    // A recording replays on the device it was made on; where it keeps its files stays the caller's.
+    CommonOptions common = options.common;
+    std::optional<std::string> start_scene = options.start_scene;
+    if (parsed.script->recorded) {
+        apply_recorded_device(parsed.script->recorded->device, common);
+        if (!start_scene) start_scene = parsed.script->recorded->start_scene;
+    }
+    HostSetup setup = host_options(common, options.build_list);
     if (!setup.options) {
         console.err << "furrow run: " << setup.error << '\n';
         return kExitUsage;
@@ -190,7 +200,7 @@ int run_command(const RunOptions& options, Console& console) {
     HostOptions& settings = *setup.options;
     if (!options.common.country_url) settings.device.country_url = std::string(kScriptedCountryUrl);
     if (!settings.build_list) settings.build_list = scenes::make_build_list(settings.device);
-    if (options.start_scene) settings.start_scene = parse_scene_ref(*options.start_scene);
+    if (start_scene) settings.start_scene = parse_scene_ref(*start_scene);
     // Checked here rather than left to the host, so a bad start scene leaves no log file behind.
     const StartScene start = resolve_start_scene(*settings.build_list, settings.start_scene);
     if (start.index < 0) {

@@ -3,6 +3,9 @@
 // frame, so a run is the same every time. Only the commands whose registry entry says so (wait,
 // frames, move, goto, hold) advance frames; every other command acts between two frames.
 //
+// A recording's header line (app/recording.h) sets the seed and the device profile, and the start
+// scene unless --start-scene is given; --data, --log and --country-url stay the command line's.
+//
 // A failed expectation is reported as "FILE:LINE: expected ..., got ..." and ends the run with
 // status 1. However a run ends, the engine is shut down as a quit would: quit callbacks run and
 // the saved progress store saves.
@@ -96,6 +99,11 @@ public:
     // The script line of the last mark; 0 before any.
     int marked_line() const { return marked_line_; }
 
+    // The stick and the brake a script holds from frame to frame (`stick`, `brake`); a move or a
+    // goto takes the stick over and leaves it at rest.
+    void hold_stick(std::optional<std::pair<float, float>> stick) { stick_ = stick; }
+    void hold_brake(bool held) { brake_ = held; }
+
     // The host's wall clock, when the runner drives one.
     VirtualClock* clock() { return clock_; }
     // Whether the script answers the country lookup (no --country-url), and its answers to come:
@@ -114,6 +122,8 @@ private:
     int marked_line_ = 0;
     bool answers_country_ = false;
     std::deque<std::string> country_answers_;
+    std::optional<std::pair<float, float>> stick_;
+    bool brake_ = false;
 };
 
 // Every command in order, then the shutdown; returns the exit status. Failures go to `err` as

@@ -200,6 +200,11 @@ ParseResult parse_script(std::string_view text, std::string file) {
             result.error = script.file + ":" + std::to_string(line_number) + ": " + what;
             return result;
         };
+        if (line_number == 1) {
+            std::string header_error;
+            script.recorded = parse_recording_header(line, header_error);
+            if (!header_error.empty()) return fail(header_error);
+        }
         std::vector<Token> tokens;
         if (std::string e = tokenize(line, tokens); !e.empty()) return fail(e);
         if (tokens.empty()) continue;

@@ -10,7 +10,8 @@
 //
 // Arguments are separated by spaces or tabs. Any argument may be double-quoted, with \" and \\ as
 // its only escapes; a quoted VALUE is always text, a quoted scene is always a name. A `#` that
-// begins an argument starts a comment to the end of the line.
+// begins an argument starts a comment to the end of the line. A first line starting "#!furrow run"
+// is a recording's header (app/recording.h), read for the device it names.
 
 #include <cstddef>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/recording.h"
 #include "app/runner/commands.h"
 
 namespace furrow::app::runner {
@@ -28,6 +30,8 @@ inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 struct Script {
     std::string file;  // as named on the command line, control bytes escaped; messages start with it
     std::vector<Command> commands;
+    // A recording's first line (app/recording.h): the device it was made on.
+    std::optional<RecordedDevice> recorded;
 };
 
 struct ParseResult {

@@ -358,6 +358,7 @@ bool PrefsStore::save() {
     if (const int sync_error = sync_directory(target_dir); sync_error != 0)
         return fail_save("cannot flush the directory " + target_dir.string() + ": " + errno_text(sync_error));
     dirty_ = false;
+    ++saves_;
     return true;
 }
 

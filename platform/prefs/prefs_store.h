@@ -72,7 +72,9 @@ public:
 
     // True while writes exist that no successful save() has written.
     bool dirty() const { return dirty_; }
-    // Saves that failed so far, and why the last one did: what a front end tells the player.
+    // Saves that wrote the file, and saves that failed so far and why the last one did: what a
+    // front end tells the player.
+    std::uint64_t saves() const { return saves_; }
     std::uint64_t failed_saves() const { return failed_saves_; }
     const std::string& last_save_error() const { return last_save_error_; }
     const std::filesystem::path& file() const { return file_; }
@@ -89,6 +91,7 @@ private:
     bool dirty_ = false;
     // A damaged file still sits at file_: saving now would overwrite it.
     bool damaged_in_place_ = false;
+    std::uint64_t saves_ = 0;
     std::uint64_t failed_saves_ = 0;
     std::string last_save_error_;
 };

@@ -45,6 +45,10 @@ public:
     Vec2 footprint{1, 1};  // width (x) and depth (z) in world units
     int layer = 0;         // higher layers draw over lower ones
     std::vector<MaterialAsset> shared_materials;
+    // What the object looks like while an enabled animator on it plays (a cut plant, say): drawn
+    // instead of `glyph` in that colour; empty for no change.
+    std::string playing_glyph;
+    std::string playing_colour;
 
     // This renderer's own copies of its materials, made on first use.
     std::vector<std::shared_ptr<Material>>& materials();
@@ -99,6 +103,11 @@ public:
     static constexpr std::size_t kMaxPoints = 4096;
     float min_spacing = 0.5f;
     bool emitting = false;
+    // How its marks look from above, and the renderer layer they lie on (over the ground they
+    // were made in, under what stands on it).
+    std::string glyph = ":";
+    std::string colour = "yellow";
+    int layer = 0;
     void on_late_update() override;
     const std::vector<Vec3>& points() const { return points_; }
 

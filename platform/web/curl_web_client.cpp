@@ -253,11 +253,13 @@ void CurlWebClient::finish(Transfer& t, CURLcode code) {
     t.finished = true;
     ++finished_;
     log_answer(t);
-    queue_.post(Callback::unowned("web answer", [state = t.state, answer = t.done.with(std::move(t.response))] {
-        if (state->cancelled) return;
-        state->delivered = true;
-        answer();
-    }));
+    queue_.post(Callback::unowned(
+        "web answer", [this, state = t.state, response = t.response, answer = t.done.with(std::move(t.response))] {
+            if (state->cancelled) return;
+            state->delivered = true;
+            answered(state->url, response);
+            answer();
+        }));
 }
 
 void CurlWebClient::release(Transfer& t) {

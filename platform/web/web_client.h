@@ -102,6 +102,18 @@ public:
     // the headless runner holds its virtual clock while any is in flight.
     virtual std::size_t in_flight_on_network() const = 0;
     virtual const WebLimits& limits() const = 0;
+    // Sees every answer as it is delivered, with the address asked: for a front end that records
+    // a session. One watcher; an empty function removes it.
+    using AnswerWatch = std::function<void(const std::string& url, const WebResponse& answer)>;
+    void watch_answers(AnswerWatch watch) { watch_ = std::move(watch); }
+
+protected:
+    void answered(const std::string& url, const WebResponse& answer) const {
+        if (watch_) watch_(url, answer);
+    }
+
+private:
+    AnswerWatch watch_;
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 
 #include "scenes/description.h"
 #include "scenes/gameplay/farm.h"
+#include "scenes/gameplay/kinds.h"
 
 namespace furrow::scenes::farm {
 
@@ -18,7 +19,8 @@ std::vector<engine::Ref<engine::TriggerVolume>> volumes(const std::vector<Object
 
 }  // namespace
 
-void publish_description(Engine& engine, const Hud& hud, const Vehicles& vehicles, const Levels& levels) {
+void publish_description(Engine& engine, const Environment& env, const Hud& hud, const Vehicles& vehicles,
+                         const Levels& levels) {
     auto& d = point(engine, "SceneDescription", nullptr, {}).add_component<SceneDescription>();
     d.level_label = hud.LevelTxt;
     d.timer_label = hud.TimerTxt;
@@ -41,6 +43,21 @@ void publish_description(Engine& engine, const Hud& hud, const Vehicles& vehicle
     d.counted_markers = volumes(levels.counted_markers);
     d.marker_counters = {vehicles.marker_counters.begin(), vehicles.marker_counters.end()};
     d.story_levels = levels.story_levels;
+
+    d.legend = kinds::all();
+    d.objectives = levels.objectives;
+    d.progress_bar = hud.PloughprogImage;
+    d.announcements = {
+        {hud.CompletedPanel, "Level complete!"},
+        {hud.FailedPanel, "Time is up: the level is lost."},
+        {hud.PausePanel, "Paused."},
+    };
+    d.farm_min = kFarmMin;
+    d.farm_max = kFarmMax;
+    d.home = env.Farmyard;
+    d.home_name = "the farmyard";
+    d.unlock_key = "UnlockedCareerLevel";
+    d.coins_key = "CoinStatus";
 }
 
 }  // namespace furrow::scenes::farm

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "scenes/description.h"
 #include "scenes/kit.h"
 
 namespace furrow::scenes::farm {
@@ -36,11 +37,15 @@ inline constexpr Vec3 kDealer{60, 0, -8};
 inline constexpr Vec3 kMarket{-60, 0, -8};
 inline constexpr Vec3 kVegetableCart{28, 0, -8};
 inline constexpr Vec3 kJuiceStall{-30, 0, -8};
+// The farm's fence, corner to corner (x, z): the grass inside, open country beyond.
+inline constexpr Vec2 kFarmMin{-80, -35};
+inline constexpr Vec2 kFarmMax{80, 55};
 // The driver's-side step of a tractor standing at a point, where its boarding zone goes.
 inline Vec3 boarding_step(Vec3 tractor) { return tractor + Vec3{-3, 0, 0}; }
 
 struct Environment {
     Object* Env = nullptr;
+    Object* Farmyard = nullptr;  // home, where the view points when the player is far off
     Object* JuiceShop = nullptr;
     std::vector<Object*> CharacterActivationObjects;
     std::vector<Object*> TractorActivationObjects;
@@ -115,6 +120,7 @@ struct Levels {
 
     // Gathered as the levels are placed, for the scene's description.
     std::vector<Object*> boarding_zones, task_zones, counted_markers;
+    std::vector<Objective> objectives;
     int story_levels = 0;
 };
 
@@ -123,10 +129,11 @@ Sound build_sound(Engine& engine);
 Hud build_hud(Engine& engine);
 Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env);
 Farmer build_farmer(Engine& engine);
-Levels build_levels(Engine& engine, const Farmer& farmer);
+Levels build_levels(Engine& engine, const Farmer& farmer, const Vehicles& vehicles);
 void wire_managers(Engine& engine, const Environment& env, const Sound& sound, const Hud& hud, const Farmer& farmer,
                    const Vehicles& vehicles, const Levels& levels);
 // What the front ends and the bot read of the scene (scenes/description.h).
-void publish_description(Engine& engine, const Hud& hud, const Vehicles& vehicles, const Levels& levels);
+void publish_description(Engine& engine, const Environment& env, const Hud& hud, const Vehicles& vehicles,
+                         const Levels& levels);
 
 }  // namespace furrow::scenes::farm

@@ -1,5 +1,6 @@
 // The gameplay scene. Objects, by name (N: a list entry's or a marker's number):
-//   Env                  the farm: Grass, MainRoad, FieldTrack, NorthField, FarmHouse, TractorShed,
+//   Env                  the farm: Grass, FenceNorth/South/West/East, Farmyard, MainRoad, FieldTrack, NorthField,
+//   FarmHouse, TractorShed,
 //                        Tubewell, Canal, HarvesterDealer, GrainMarket, VegetableCart, JuiceShop,
 //                        TreeN, WelcomeBoard, Sky (CloudN), PlacementPoints
 //                        (CharacterActivationObjectsN, TractorActivationObjectsN, TrollyPoint)
@@ -50,9 +51,9 @@ void build_gameplay_scene(engine::Engine& engine) {
     const Hud hud = build_hud(engine);
     const Farmer farmer = build_farmer(engine);
     const Vehicles vehicles = build_vehicles(engine, hud, env);
-    const Levels levels = build_levels(engine, farmer);
+    const Levels levels = build_levels(engine, farmer, vehicles);
     wire_managers(engine, env, sound, hud, farmer, vehicles, levels);
-    publish_description(engine, hud, vehicles, levels);
+    publish_description(engine, env, hud, vehicles, levels);
 }
 
 }  // namespace furrow::scenes

@@ -11,6 +11,7 @@
 #include "game/plough.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/gameplay/farm.h"
+#include "scenes/gameplay/kinds.h"
 
 namespace furrow::scenes::farm {
 
@@ -29,9 +30,10 @@ void count_markers(Object& o, const Hud& hud, Vehicles& v) {
 Object& build_plough(Engine& engine, Object& tractor, const Hud& hud, Vehicles& v) {
     const Vec3 at = tractor.position() + Vec3{0, 0, -3.6f};
     Object& implement = point(engine, "Plougher", &tractor, at, 0, false);
-    Object& model = prop(engine, "PloughShares", &implement, at, {"#", {2.4f, 1.2f}, layer::vehicle, "yellow"}, false);
+    Object& model =
+        prop(engine, "PloughShares", &implement, at, kinds::look(kinds::plough, {2.4f, 1.2f}, layer::vehicle), false);
     model.add_component<engine::Animator>("Turning");
-    Object& rig = prop(engine, "PloughRig", &implement, at, {"=", {2.4f, 1.2f}, layer::vehicle, "white"});
+    Object& rig = prop(engine, "PloughRig", &implement, at, kinds::look(kinds::plough, {2.4f, 1.2f}, layer::vehicle));
     auto& lift = rig.add_component<engine::Animator>("Up");
     lift.transitions = {{"PlougherDown", "Down"}, {"PlougherUp", "Up"}};
     Object& arm = point(engine, "PloughArm", &rig, at);
@@ -41,14 +43,19 @@ Object& build_plough(Engine& engine, Object& tractor, const Hud& hud, Vehicles& 
     auto& furrows = blade.add_component<plough>();
     for (int i = 0; i < 3; ++i) {
         Object& trail = point(engine, "FurrowTrail" + std::to_string(i), &blade, at + Vec3{-0.8f + 0.8f * i, 0, 0});
-        furrows.PloghRenderer.push_back(&trail.add_component<engine::TrailEffect>());
+        auto& marks = trail.add_component<engine::TrailEffect>();
+        marks.glyph = kinds::ploughed.glyph;
+        marks.colour = kinds::ploughed.colour;
+        marks.layer = layer::field;
+        furrows.PloghRenderer.push_back(&marks);
     }
     return implement;
 }
 
 Object& build_seeder(Engine& engine, Object& tractor, const Hud& hud, Vehicles& v) {
     const Vec3 at = tractor.position() + Vec3{0, 0, -3.4f};
-    Object& seeder = prop(engine, "Seeder", &tractor, at, {"s", {3, 1.4f}, layer::vehicle, "green"}, false);
+    Object& seeder =
+        prop(engine, "Seeder", &tractor, at, kinds::look(kinds::seed_drill, {3, 1.4f}, layer::vehicle), false);
     seeder.add_component<engine::TriggerVolume>(Vec3{3, 1, 1.4f}, Vec3{0, 0.5f, 0});
     count_markers(seeder, hud, v);
     return seeder;
@@ -56,7 +63,7 @@ Object& build_seeder(Engine& engine, Object& tractor, const Hud& hud, Vehicles& 
 
 Object& build_tractor(Engine& engine, int index, const TractorModel& model, const Hud& hud, Vehicles& v) {
     Object& t = prop(engine, "tractor" + std::to_string(index), nullptr, kTractorStart,
-                     {"T", {2.5f, 4}, layer::vehicle, std::string(model.colour)}, false);
+                     kinds::look(kinds::tractor, {2.5f, 4}, layer::vehicle, std::string(model.colour)), false);
     t.set_tag("Player");
     t.add_component<engine::Body>().linear_damping = 0.5f;
     t.add_component<engine::TriggerVolume>(Vec3{2.5f, 2.5f, 4}, Vec3{0, 1.25f, 0});
@@ -69,7 +76,7 @@ Object& build_tractor(Engine& engine, int index, const TractorModel& model, cons
     poses.Com2 = &point(engine, "Com2", &t, kTractorStart + Vec3{0, 0.6f, -2.5f});
     drive.centre_of_mass = poses.Com;
     poses.characterSitTm = &prop(engine, "characterSitTm", &t, kTractorStart + Vec3{0, 1.6f, 0.2f},
-                                 {"@", {1, 1}, layer::person, "white"}, false);
+                                 kinds::look(kinds::farmer, {1, 1}, layer::person), false);
     auto& shot = cutscene(engine, "characterCamSitTm", &t, kTractorStart + Vec3{-2, 1.8f, 1}, "Climbing aboard", 4.4,
                           {{0, "The farmer climbs into the seat and grips the wheel."},
                            {2.5, "The engine coughs, then settles into a steady rumble."}},
@@ -82,7 +89,7 @@ Object& build_tractor(Engine& engine, int index, const TractorModel& model, cons
     auto& field = t.add_component<TriggerManager>();
     field.set_enabled(false);
     field.SeedParticles = &prop(engine, "SeedParticles", &t, kTractorStart + Vec3{0, 0.3f, -4.5f},
-                                {"*", {3, 1}, layer::marker, "yellow"}, false);
+                                kinds::look(kinds::dust, {3, 1}, layer::marker), false);
     Object& dust = point(engine, "DustParticles", &t, kTractorStart + Vec3{0, 0.2f, -2.5f});
     auto& dust_effect = dust.add_component<engine::ParticleEffect>();
     dust_effect.play_on_enable = false;
@@ -97,8 +104,8 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     for (std::size_t i = 0; i < kTractors.size(); ++i)
         v.tractor.push_back(&build_tractor(engine, static_cast<int>(i), kTractors[i], hud, v));
 
-    Object& combine =
-        prop(engine, "Harvester", nullptr, kHarvesterStart, {"C", {4.5f, 6}, layer::vehicle, "yellow"}, false);
+    Object& combine = prop(engine, "Harvester", nullptr, kHarvesterStart,
+                           kinds::look(kinds::harvester, {4.5f, 6}, layer::vehicle), false);
     combine.set_tag("Player");
     combine.add_component<engine::Body>().linear_damping = 0.5f;
     combine.add_component<engine::TriggerVolume>(Vec3{4.5f, 3, 6}, Vec3{0, 1.5f, 0});
@@ -110,7 +117,7 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     machine.JuiceShop = env.JuiceShop;
     machine.Wheeling = hud.Wheeling;
     machine.particleAffect = &prop(engine, "particleAffect", &combine, kHarvesterStart + Vec3{0, 1, 3.5f},
-                                   {"*", {4.5f, 1}, layer::marker, "yellow"}, false);
+                                   kinds::look(kinds::dust, {4.5f, 1}, layer::marker), false);
     auto cutter_animator = [&](std::string name, Vec3 offset) {
         auto& a = point(engine, std::move(name), &combine, kHarvesterStart + offset)
                       .add_component<engine::Animator>("Spinning");
@@ -122,7 +129,8 @@ Vehicles build_vehicles(Engine& engine, const Hud& hud, const Environment& env) 
     machine.Wheat = cutter_animator("Wheat", {0, 1.2f, 1.5f});
     v.Harvester = &combine;
 
-    Object& trolley = prop(engine, "Trolly", nullptr, kTrolleyStart, {"t", {2.5f, 4}, layer::vehicle, "yellow"}, false);
+    Object& trolley =
+        prop(engine, "Trolly", nullptr, kTrolleyStart, kinds::look(kinds::trolley, {2.5f, 4}, layer::vehicle), false);
     trolley.add_component<engine::Body>().kinematic = true;
     v.Trolly = &trolley;
     return v;
@@ -140,7 +148,8 @@ Farmer build_farmer(Engine& engine) {
     rig.add_component<engine::Animator>("Idle");
     rig.add_component<CharacterPlayer>();
     f.playerRig = &rig;
-    f.CharacterBody = &prop(engine, "CharacterBody", &rig, kFarmerStart, {"@", {1, 1}, layer::person, "white"});
+    f.CharacterBody =
+        &prop(engine, "CharacterBody", &rig, kFarmerStart, kinds::look(kinds::farmer, {1, 1}, layer::person));
     Object& camera = point(engine, "TPCCamera", &root, kFarmerStart + Vec3{0, 8, -6});
     camera.add_component<engine::Camera>().follow = &rig;
     f.TPCCamera = &camera;

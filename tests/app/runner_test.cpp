@@ -219,6 +219,41 @@ call Probe.ReportFrame
     EXPECT_EQ(lines_with(r.out, "] frame "), std::vector<std::string>{"[info] frame 36"}) << "hold runs its time";
 }
 
+// A finger held across other commands, as a recording holds a button between two key presses.
+TEST_F(RunTest, TouchHoldsAButtonAcrossCommandsAndLiftsIt) {
+    const CliResult r = run(R"(wait 0.1
+touch Lever down
+wait 0.5
+touch Lever up
+touch Lever up
+)");
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(lines_with(r.out, "] lever"),
+              (std::vector<std::string>{"[info] lever down at frame 6", "[info] lever up at frame 36",
+                                        "[info] lever pulled at frame 36"}));
+    EXPECT_THAT(r.err, HasSubstr(where(5) + "expected a finger on button 'Lever', got none"));
+}
+
+// A recording's header line sets the device it replays on; a header this version cannot read
+// is refused before anything runs.
+TEST_F(RunTest, ARecordingsHeaderSetsTheDeviceAndTheStartScene) {
+    CliResult r =
+        run("#!furrow run --seed 3 --offline --ram-mb 512 --platform phone --start-scene Barn\n"
+            "wait 0.1\nexpect-scene Barn\n");
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    r = run("#!furrow run --seed 3 --start-scene Nowhere\nframes 1\n");
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_THAT(r.err, HasSubstr("Nowhere")) << "the header's start scene is the one looked for";
+    r = run("#!furrow run --seed 3 --start-scene Nowhere\nframes 1\n", {"--start-scene", "Yard"});
+    EXPECT_EQ(r.code, kExitOk) << "the command line's start scene wins\n" << r.err;
+    r = run("#!furrow run --data /tmp/elsewhere\nframes 1\n");
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_THAT(r.err, HasSubstr(where(1) + "the recording's header line sets --data"));
+    r = run("#!furrow run --ram-mb lots\nframes 1\n");
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_THAT(r.err, HasSubstr(where(1) + "the recording's header line: "));
+}
+
 TEST_F(RunTest, FailedExpectationStopsTheScriptButStillSaves) {
     const CliResult r = run("set-pref CoinStatus 5\nexpect-pref CoinStatus 6\nset-pref CoinStatus 7\n");
     EXPECT_EQ(r.code, kExitFailed);
@@ -464,6 +499,25 @@ TEST_F(HostTest, MoveHoldsTheInputForItsTimeThenReleasesIt) {
     EXPECT_EQ(host_->input().horizontal(), 0.0f);
     EXPECT_EQ(host_->input().vertical(), 0.0f);
     EXPECT_EQ(runner_->frames(), 61u);
+}
+
+// The stick and the brake stay held from frame to frame, even where a component clears the input
+// between them, until the script changes them; a move takes the stick over.
+TEST_F(HostTest, StickAndBrakeHoldAcrossFramesUntilChanged) {
+    execute("frames 1");
+    const engine::Vec3 start = object("Farmer").position();
+    execute("stick 1 0\nbrake on\nframes 30");
+    EXPECT_EQ(host_->input().horizontal(), 1.0f);
+    EXPECT_TRUE(host_->input().brake());
+    host_->input().clear();
+    execute("frames 30");
+    EXPECT_EQ(host_->input().horizontal(), 1.0f) << "held again every frame";
+    EXPECT_GT(object("Farmer").position().x - start.x, 3.0f);
+    execute("stick 0 0\nbrake off\nframes 1");
+    EXPECT_EQ(host_->input().horizontal(), 0.0f);
+    EXPECT_FALSE(host_->input().brake());
+    execute("stick 0 1\nmove 1 0 0.1\nframes 1");
+    EXPECT_EQ(host_->input().vertical(), 0.0f) << "a move takes the stick over and leaves it at rest";
 }
 
 TEST(FindNamedObject, ActiveBeforeInactiveAndFirstInactiveWhenNoneActive) {

@@ -141,7 +141,8 @@ TEST_F(MenuSession, QuittingAsksWithTheGamesYesNoAlert) {
     EXPECT_TRUE(has(s, "Quit Furrow?")) << s;
     EXPECT_TRUE(has(s, "> [y] Yes")) << s;
     EXPECT_TRUE(has(s, "[n] No")) << s;
-    EXPECT_FALSE(session.confirming_quit()) << "the terminal's own question is not needed";
+    EXPECT_TRUE(session.confirming_quit()) << "the game's own Yes/No asks it";
+    EXPECT_TRUE(session.frozen()) << "and the game waits for the answer";
     press('n');
     EXPECT_FALSE(session.finished());
     EXPECT_FALSE(has(screen(), "Quit Furrow?"));
@@ -206,10 +207,12 @@ TEST_F(MenuSession, ASaveThatFailsShowsAnOkAlert) {
     EXPECT_TRUE(has(s, "Progress not saved")) << s;
     EXPECT_TRUE(has(s, "Furrow could not save your progress")) << s;
     EXPECT_TRUE(has(s, "> [o] OK")) << s;
+    EXPECT_FALSE(session.frozen()) << "a notice of the game's own: the game goes on behind it";
     press('o');
-    EXPECT_FALSE(has(screen(), "Progress not saved"));
+    EXPECT_FALSE(has(screen(), "Furrow could not save your progress"));
     session.advance(kFrame);
-    EXPECT_FALSE(has(screen(), "Progress not saved")) << "told once per failure";
+    EXPECT_FALSE(has(screen(), "Furrow could not save your progress")) << "told once per failure";
+    EXPECT_TRUE(has(screen(), "Progress not saved: ")) << "and kept in the message log";
     std::filesystem::remove(dir);
 }
 

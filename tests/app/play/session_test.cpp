@@ -56,7 +56,7 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     std::string s = g.screen();
     EXPECT_TRUE(has(s, "Furrow | TinyFarm | Time 01:30")) << s;
     EXPECT_TRUE(has(s, "[n] Ring bell")) << s;
-    EXPECT_TRUE(has(s, "Progress [")) << s;
+    EXPECT_TRUE(has(s, "Progress 50 % [")) << s;
     EXPECT_TRUE(has(s, "Ring the bell")) << s;
 
     g.press('n');
@@ -64,7 +64,11 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     EXPECT_EQ(g.session->message(), "Pressed Ring bell");
     s = g.screen();
     EXPECT_TRUE(has(s, "The bell rang 1 time(s)")) << "the UI is read again right after the click\n" << s;
-    EXPECT_TRUE(has(s, "[warning] Bell rang")) << "the log pane\n" << s;
+    EXPECT_FALSE(has(s, "[warning] Bell rang")) << "the pane holds the player's messages\n" << s;
+    g.press('j');
+    g.session->key(Key::tab);
+    EXPECT_TRUE(has(g.screen(), "[warning] Bell rang")) << "the engine log, one key away\n" << g.screen();
+    g.session->key(Key::escape);
 
     g.press('z');
     EXPECT_EQ(g.session->message(), "No button on key 'z'");
@@ -123,7 +127,8 @@ TEST(Session, QuitAsksFirstAndHelpSwallowsItsClosingKey) {
     g.press('?');
     const std::string s = g.screen();
     EXPECT_TRUE(has(s, "Furrow - keys")) << s;
-    EXPECT_TRUE(has(s, "[n] Ring bell -> Farmhouse.Ring")) << s;
+    EXPECT_TRUE(has(s, "[n] Ring bell")) << s;
+    EXPECT_FALSE(has(s, "Farmhouse.Ring")) << "a player's words, not the handler's name\n" << s;
     g.press('n');
     EXPECT_FALSE(g.session->help_open());
     EXPECT_EQ(g.farmhouse().rings, 0);
@@ -143,6 +148,37 @@ TEST(Session, QuitAsksFirstAndHelpSwallowsItsClosingKey) {
     Game h;
     h.engine.quit();
     EXPECT_TRUE(h.session->finished()) << "the game's own quit ends the session too";
+}
+
+// While a screen of the terminal's own is up no frame runs: the cutscene stands where it was.
+// Esc closes it; with nothing up, Esc pauses the game and closes the pause panel again.
+TEST(Session, TheTerminalsOwnScreensHoldTheGameAndEscPauses) {
+    Game g;
+    const auto cutscene_time = [&] { return g.session->ui().cutscene ? g.session->ui().cutscene->time : -1.0; };
+    for (const char key : {'?', 'x', 'j', 'q'}) {
+        SCOPED_TRACE(std::string(1, key));
+        g.press(key);
+        ASSERT_TRUE(g.session->frozen());
+        const double before = cutscene_time();
+        g.run(0.5);
+        EXPECT_EQ(cutscene_time(), before);
+        EXPECT_TRUE(has(g.screen(), "| WAITING")) << g.screen();
+        g.session->key(Key::escape);
+        EXPECT_FALSE(g.session->frozen());
+        EXPECT_FALSE(g.session->finished());
+        g.run(0.1);
+        EXPECT_GT(cutscene_time(), before);
+    }
+    g.press('x');
+    EXPECT_TRUE(has(g.screen(), "you are here")) << "the look cursor starts on the player\n" << g.screen();
+    g.session->key(Key::escape);
+
+    g.session->key(Key::escape);
+    EXPECT_EQ(g.engine.time_scale(), 0) << "Esc pauses";
+    EXPECT_TRUE(g.session->ui().status.paused);
+    EXPECT_FALSE(g.session->frozen()) << "the game's own pause panel is no screen of the terminal's";
+    g.session->key(Key::escape);
+    EXPECT_EQ(g.engine.time_scale(), 1) << "and closes the panel on top";
 }
 
 TEST(Session, HeldKeysWalkTheFarmerAndLetGo) {
@@ -208,16 +244,23 @@ TEST(Session, HoldButtonsPressAndRelease) {
     g.session->refresh();
     g.press('h');
     EXPECT_TRUE(wheelie.held());
-    g.run(0.3);
-    g.press('h');
-    g.run(0.2);
-    EXPECT_TRUE(wheelie.held()) << "a repeat keeps it held";
+    g.run(1.0);
+    EXPECT_TRUE(wheelie.held()) << "held between the presses, as a finger holds it";
     EXPECT_EQ(clicked, 0) << "a finger's click comes as it lifts";
-    g.run(0.5);
-    EXPECT_FALSE(wheelie.held());
+    EXPECT_TRUE(has(g.screen(), "Wheelie held")) << g.screen();
+    g.press('h');
+    EXPECT_FALSE(wheelie.held()) << "the next press lets go";
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(released, 1);
     EXPECT_EQ(clicked, 1);
+
+    g.press('h');
+    g.run(PlaySession::kHoldSeconds - 0.1);
+    EXPECT_TRUE(wheelie.held());
+    g.run(0.2);
+    EXPECT_FALSE(wheelie.held()) << "a hold nobody ends ends by itself";
+    EXPECT_EQ(released, 2);
+    EXPECT_TRUE(has(g.screen(), "Wheelie let go after 3 s")) << "and says so\n" << g.screen();
 }
 
 TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
@@ -225,7 +268,11 @@ TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
     for (auto [w, h] : {std::pair{1, 1}, {10, 4}, {40, 12}, {59, 20}, {200, 60}}) {
         g.press('q');
         const std::string s = g.screen(w, h);
-        if (w >= 10) {
+        // The most useful fields stay as the line narrows: the time first.
+        if (w >= 40) {
+            EXPECT_NE(s.substr(0, s.find('\n')).find("Time 01:30"), std::string::npos) << w << "x" << h;
+        }
+        if (w >= 59) {
             EXPECT_EQ(s.substr(0, 7), " Furrow") << w << "x" << h;
         }
         if (w >= 40) {
@@ -238,7 +285,7 @@ TEST(Session, AnySizeRendersAndTheLogPaneCycles) {
     EXPECT_EQ(g.session->log_rows(), 12);
     g.press('l');
     EXPECT_EQ(g.session->log_rows(), 0);
-    EXPECT_FALSE(has(g.screen(), " log (l: size) "));
+    EXPECT_FALSE(has(g.screen(), " messages (l: size"));
     const float zoom = g.session->zoom();
     g.press('+');
     EXPECT_LT(g.session->zoom(), zoom);
@@ -258,13 +305,16 @@ TEST(Session, TheLogPaneFoldsALineRepeatedInARowAndKeepsItsCountInSight) {
     EXPECT_EQ(lines[lines.size() - 2].repeats, 1u);
     EXPECT_EQ(lines.back().repeats, 2u);
 
+    // The engine log is one key away from the player's messages.
+    g.press('j');
+    g.session->key(Key::tab);
     std::string s = g.screen();
-    EXPECT_TRUE(has(s, "Current authorization status: NOT_DETERMINED … ×240\n")) << s;
-    EXPECT_TRUE(has(s, "[warning] Current authorization status: NOT_DETERMINED\n")) << s;
+    EXPECT_TRUE(has(s, "[info] Current authorization status: NOT_DETERMINED … ×240 ")) << s;
+    EXPECT_TRUE(has(s, "[warning] Current authorization status: NOT_DETERMINED ")) << s;
     EXPECT_TRUE(has(s, "AUTHORIZED Splash Loading … ×2")) << s;
     s = g.screen(36, 20);
-    EXPECT_TRUE(has(s, "Current authorization status: … ×240\n")) << "a narrow pane cuts the text, not the count\n"
-                                                                  << s;
+    EXPECT_TRUE(has(s, "NOT_DETERMINED … ×240")) << "a narrow view wraps the line, and the count stays in sight\n"
+                                                  << s;
 }
 
 // The tiny farm on an ios phone with the sandbox ad network and consent SDK.

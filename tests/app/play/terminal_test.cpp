@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -38,7 +40,7 @@ bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 // One tmux server of our own, so nothing of the user's sessions is touched.
 class Tmux {
 public:
-    explicit Tmux(const std::string& command) {
+    explicit Tmux(const std::string& command, int width = 100, int height = 32) {
         socket_ = "furrow-play-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
         // The shell reports the exit status and the terminal modes once the game is gone. Its trap
         // keeps it alive through a Ctrl-C or Ctrl-\ meant for the game, which still gets the
@@ -46,7 +48,8 @@ public:
         const std::string script = "trap : INT QUIT; " + command +
                                    "; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -xE -e '-?icanon' -e '-?echo';"
                                    " sleep 600";
-        run("new-session -d -x 100 -y 32 -s play " + quote("sh -c " + quote(script)));
+        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " -s play " +
+            quote("sh -c " + quote(script)));
     }
     ~Tmux() { run("kill-server"); }
 
@@ -54,6 +57,8 @@ public:
         return output_of("tmux -L " + socket_ + " " + args + " 2>/dev/null");
     }
     std::string screen() const { return run("capture-pane -p -t play"); }
+    // With the escape sequences of colours and attributes.
+    std::string screen_with_escapes() const { return run("capture-pane -e -p -t play"); }
     void keys(const std::string& keys) const { run("send-keys -t play " + keys); }
 
     // Polls until the screen holds `text`; on timeout the test fails with the whole screen.
@@ -67,6 +72,25 @@ public:
         }
         ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << s;
         return false;
+    }
+    // Sends `keys` every fifth of a second until the screen holds `text`.
+    bool keep_sending(const std::string& keys, const std::string& text, double seconds = 15) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::string s;
+        while (std::chrono::steady_clock::now() < end) {
+            s = screen();
+            if (s.find(text) != std::string::npos) return true;
+            this->keys(keys);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << s;
+        return false;
+    }
+    // The status line's time left, "05:43", or "" without one.
+    std::string time_left() const {
+        const std::string s = screen();
+        const std::size_t at = s.find("Time ");
+        return at == std::string::npos || at > s.find('\n') ? std::string() : s.substr(at + 5, 5);
     }
     // The game's process: the only child of the pane's shell.
     pid_t game_pid() const {
@@ -98,7 +122,10 @@ TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
         tmux.keys("k");
         tmux.keys("n");
         ASSERT_TRUE(tmux.wait_for("The bell rang 1 time(s)"));
-        EXPECT_TRUE(tmux.wait_for("Bell rang")) << "the log pane";
+        tmux.keys("j");
+        tmux.keys("Tab");
+        EXPECT_TRUE(tmux.wait_for("[warning] Bell rang")) << "the engine log, in the full log view";
+        tmux.keys("Escape");
         tmux.keys("q");
         ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
         tmux.keys("y");
@@ -227,6 +254,129 @@ TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     tmux.expect_restored();
 }
 
+// The SGR sequences that set a colour on a screen captured with its escapes (tmux writes the
+// default colours, 39 and 49, wherever attributes change: those set none).
+std::vector<std::string> colour_sequences(const std::string& screen) {
+    std::vector<std::string> found;
+    static const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(screen.begin(), screen.end(), sgr); it != std::sregex_iterator(); ++it) {
+        std::stringstream params((*it)[1].str());
+        for (std::string p; std::getline(params, p, ';');) {
+            const int n = p.empty() ? 0 : std::atoi(p.c_str());
+            if ((n >= 30 && n <= 48 && n != 39) || (n >= 90 && n <= 107)) found.push_back(it->str().substr(1));
+        }
+    }
+    return found;
+}
+
+// Level 1 as a new player meets it: the objective line says what to do and which way, and it
+// changes as the level goes on; the help holds the clock; NO_COLOR sends no colour at all.
+TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const furrow::test_support::TempDir data("furrow-play-e2e");
+    Tmux tmux(quote(FURROW_BINARY) + " play --start-scene 2 --data " + quote(data.path().string()), 80, 24);
+    ASSERT_TRUE(tmux.wait_for("The season begins"));
+    EXPECT_FALSE(colour_sequences(tmux.screen_with_escapes()).empty()) << "colour where the terminal has it";
+    tmux.keys("k");
+    ASSERT_TRUE(tmux.wait_for("Walk to the tractor in the farmyard"));
+    EXPECT_TRUE(tmux.wait_for("X \u2191 N 3 m")) << "the way to the boarding spot";
+    ASSERT_TRUE(tmux.keep_sending("Up", "The plough is being hitched on"));
+    ASSERT_TRUE(tmux.wait_for("Plough the north field"));
+    EXPECT_TRUE(tmux.wait_for("X \u2191 N 24 m")) << "the way from the plough to the nearest furrow mark";
+    tmux.keys("Up");
+    EXPECT_TRUE(tmux.wait_for("The engine is off: [e] Start engine"));
+    tmux.keys("e");
+    ASSERT_TRUE(tmux.wait_for("Engine on"));
+    ASSERT_TRUE(tmux.keep_sending("Up", "N 1"));
+    tmux.keys("Space");
+
+    // The clock stands while the help is up, and runs again once it is closed.
+    tmux.keys("'?'");
+    ASSERT_TRUE(tmux.wait_for("Furrow - keys and map"));
+    const std::string held = tmux.time_left();
+    ASSERT_FALSE(held.empty()) << tmux.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(tmux.time_left(), held) << tmux.screen();
+    tmux.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_NE(tmux.time_left(), held) << tmux.screen();
+    tmux.keys("q");
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+
+    Tmux plain("NO_COLOR=1 " + quote(FURROW_BINARY) + " play --start-scene 2 --data " + quote(data.path().string()), 80,
+               24);
+    ASSERT_TRUE(plain.wait_for("The season begins"));
+    plain.keys("'?'");
+    ASSERT_TRUE(plain.wait_for("Tab: the map's legend")) << "at 80 columns the legend is a page of its own";
+    plain.keys("Tab");
+    ASSERT_TRUE(plain.wait_for("The map"));
+    const std::string escaped = plain.screen_with_escapes();
+    EXPECT_EQ(colour_sequences(escaped), std::vector<std::string>{}) << escaped;
+    plain.keys("Escape");
+    plain.keys("q");
+    plain.keys("y");
+    ASSERT_TRUE(plain.wait_for("EXIT=0"));
+}
+
+// A session recorded from the splash through the shop into level 1 replays headless to the same
+// saved progress, byte for byte.
+TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const furrow::test_support::TempDir played("furrow-play-e2e"), replayed("furrow-play-e2e");
+    const std::string recording = (played.path() / "session.furrow").string();
+    Tmux tmux(quote(FURROW_BINARY) + " play --data " + quote(played.path().string()) + " --record " + quote(recording) +
+                  " --seed 7",
+              120, 40);
+    ASSERT_TRUE(tmux.wait_for("Before you play"));
+    tmux.keys("e");
+    ASSERT_TRUE(tmux.wait_for("[t] Tractor shop"));
+    tmux.keys("t");
+    ASSERT_TRUE(tmux.wait_for("[.] Next tractor"));
+    tmux.keys(".");
+    ASSERT_TRUE(tmux.wait_for("Blue Workhorse"));
+    tmux.keys(",");
+    ASSERT_TRUE(tmux.wait_for("Red Farmhand"));
+    tmux.keys("e");
+    tmux.keys("k");
+    ASSERT_TRUE(tmux.wait_for("[p] Play"));
+    tmux.keys("p");
+    ASSERT_TRUE(tmux.wait_for("1 Plough the field (selected)"));
+    tmux.keys("p");
+    ASSERT_TRUE(tmux.wait_for("The season begins", 20));
+    tmux.keys("k");
+    ASSERT_TRUE(tmux.keep_sending("Up", "Plough the north field"));
+    tmux.keys("e");
+    ASSERT_TRUE(tmux.wait_for("Engine on"));
+    tmux.keys("g");
+    ASSERT_TRUE(tmux.wait_for("Wheelie held"));
+    ASSERT_TRUE(tmux.keep_sending("Up", "N 1"));
+    tmux.keys("g");
+    tmux.keys("Space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux.keys("'?'");
+    ASSERT_TRUE(tmux.wait_for("Furrow - keys and map"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    tmux.keys("Escape");
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for("| PAUSED"));
+    tmux.keys("c");
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+
+    const std::string script = furrow::test_support::read_file(recording);
+    for (const char* line : {"#!furrow run --seed 7 ", "\npress PrivacyAccept\n", "\ntouch Wheeling down\n",
+                             "\ntouch Wheeling up\n", "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
+        EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
+    const std::string replay = quote(FURROW_BINARY) + " run " + quote(recording) + " --data " +
+                               quote(replayed.path().string()) + " >/dev/null 2>&1; echo $?";
+    EXPECT_EQ(output_of(replay), "0\n");
+    EXPECT_EQ(prefs_of(replayed), prefs_of(played));
+    EXPECT_NE(prefs_of(played).find("\"SkipTimeline\""), std::string::npos) << prefs_of(played);
+}
+
 // The ios profile: the phone's tracking prompt over the gate scene, whose status line the log
 // pane folds into one counted line; the player's answer leads on to the splash and the menu.
 TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
@@ -236,8 +386,11 @@ TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
     Tmux tmux(command);
     ASSERT_TRUE(tmux.wait_for("Furrow | TrackingGate"));
     ASSERT_TRUE(tmux.wait_for("to track your activity?"));
-    // Narrow curses shows the fold mark " … ×N" with its plain stand-ins.
-    ASSERT_TRUE(tmux.wait_for("Current authorization status: NOT_DETERMINED . x"));
+    // The engine log, one key away, folds the line logged every frame into one with its count.
+    tmux.keys("j");
+    tmux.keys("Tab");
+    ASSERT_TRUE(tmux.wait_for("Current authorization status: NOT_DETERMINED \u2026 \u00d7"));
+    tmux.keys("Escape");
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
     ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));

@@ -95,6 +95,7 @@ void build_tiny_farm(engine::Engine& e) {
     published.pause_panel = &pause_panel;
     published.pause_button = &pause;
     published.resume_button = &resume;
+    published.back_buttons = {&resume};
     published.skip_button = &skip;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/play/canvas.h"
+#include "app/play/glyphs.h"
 #include "app/play/keys.h"
 #include "app/play/map_view.h"
 #include "app/play/ui_view.h"
@@ -157,7 +158,7 @@ TEST(Map, FootprintsLayersAndThePlayer) {
     Canvas c = f.map();
     EXPECT_EQ(c.at(30, 10).ch, U'F');
     EXPECT_TRUE(c.at(30, 10).style.reverse && c.at(30, 10).style.bold) << "the player stands out";
-    EXPECT_EQ(c.at(30, 8).ch, U'^') << "the heading marker sits ahead of the farmer";
+    EXPECT_EQ(c.at(30, 8).ch, kHeadingGlyphs[0]) << "the heading marker sits ahead of the farmer";
     // The field is 7 x 3 m around (8, 6).
     EXPECT_EQ(c.at(40, 4).ch, U'=');
     EXPECT_EQ(c.at(40, 4).style.fg, Colour::yellow);
@@ -231,7 +232,6 @@ TEST(Ui, LabelsBarsButtonsStatusAndCutscene) {
     EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'n') << "the scene's own hotkey";
     EXPECT_EQ(named(ui.hud.buttons, "Pause")->key, 'p');
     EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 'k');
-    EXPECT_EQ(named(ui.hud.buttons, "Pause")->actions, std::vector<std::string>{"Farmhouse.Pause"});
     EXPECT_EQ(ui.button_for('n'), named(ui.hud.buttons, "Ring bell"));
     EXPECT_FALSE(ui.panel);
     ASSERT_TRUE(ui.cutscene);
