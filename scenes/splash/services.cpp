@@ -151,6 +151,7 @@ AdScreens build_ad_screens(Engine& engine, Object& services) {
     Object& slider = point(engine, "Loading_Bar", &bar, {});
     slider.add_component<engine::RectTransform>().anchored_position = {440, 360};
     o.Loading_Bar = slider.add_component<engine::Slider>();
+    o.Loading_Bar->label = "Countdown";
     // The phone paints it black over the banners' places; the terminal draws no banners then.
     Object& cover = point(engine, "BlackBackgroundImageForBanners", &canvas, {}, 0, false);
     cover.add_component<engine::Image>().sprite = "black";

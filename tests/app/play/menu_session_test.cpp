@@ -255,7 +255,7 @@ TEST_F(AdScreens, TheCountdownBeforeAnAdvertShowsItsSecondsOrItsBar) {
     s = screen();
     EXPECT_TRUE(has(s, "An advert is coming up")) << s;
     EXPECT_FALSE(has(s, "coming up  2")) << s;
-    EXPECT_TRUE(has(s, "Loading_Bar [##########.........")) << "half full\n" << s;
+    EXPECT_TRUE(has(s, "Countdown 51 % [##########.........")) << "half full\n" << s;
 }
 
 TEST_F(AdScreens, TheNoInternetNoticeOffersToTryAgainOrToPlayOffline) {

@@ -328,6 +328,10 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     Tmux tmux(quote(FURROW_BINARY) + " play --data " + quote(played.path().string()) + " --record " + quote(recording) +
                   " --seed 7",
               120, 40);
+    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("App-open advert"));
+    tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for("Before you play"));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("[t] Tractor shop"));
@@ -367,7 +371,7 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));
 
     const std::string script = furrow::test_support::read_file(recording);
-    for (const char* line : {"#!furrow run --seed 7 ", "\npress PrivacyAccept\n", "\ntouch Wheeling down\n",
+    for (const char* line : {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n", "\ntouch Wheeling down\n",
                              "\ntouch Wheeling up\n", "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
     const std::string replay = quote(FURROW_BINARY) + " run " + quote(recording) + " --data " +
