@@ -71,6 +71,13 @@ void AdsController::set_active(const engine::Ref<engine::Object>& object, bool a
     if (engine::Object* o = object.get()) o->set_active(active);
 }
 
+AdsController* AdsController::live_for(const engine::Component& caller, std::string_view advert) {
+    if (AdsController* live = Instance.get()) return live;
+    caller.log().warning(std::string(caller.type_name()) + ": no ad controller present; " + std::string(advert) +
+                         " not shown");
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- start-up
 
 void AdsController::on_create() {

@@ -36,6 +36,11 @@ public:
 
     static inline engine::Ref<AdsController> Instance;
 
+    // The live controller for `caller`, a screen about to ask for `advert` ("rewarded advert 0");
+    // null, with one warning naming both, when none is live (a run started past the splash, which
+    // holds the controller). Every screen asks through it.
+    static AdsController* live_for(const engine::Component& caller, std::string_view advert);
+
     // --- scene settings and state, in declaration order ---
     bool TestMode = true;
     bool DebugMode = false;

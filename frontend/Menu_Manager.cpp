@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "frontend/ad_requests.h"
+#include "ads/AdsController.h"
+#include "ads/network_reachable.h"
 #include "frontend/external_pages.h"
 #include "frontend/scene_chain.h"
 #include "game/GameManager.h"
@@ -58,10 +59,11 @@ void Menu_Manager::on_first_frame() {
     Levelunlocking();
     levelScrollToCurrent();
     SetSelectorToCurrentUnlockedLevel();
-    if (frontend::network_reachable(engine())) {
-        frontend::ad_requests().ShowBannerAd_Admob(*this, 0);
-        frontend::ad_requests().ShowBannerAd_Admob(*this, 1);
-    }
+    if (network_reachable(engine()))
+        if (AdsController* ads = AdsController::live_for(*this, "the menu's banners")) {
+            ads->ShowBannerAd_Admob(0);
+            ads->ShowBannerAd_Admob(1);
+        }
 }
 
 void Menu_Manager::Levelunlocking() {

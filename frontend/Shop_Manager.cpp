@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
-#include "frontend/ad_requests.h"
+#include "ads/AdsController.h"
+#include "ads/network_reachable.h"
 #include "game/PrefsKeys.h"
 #include "game/stored_index.h"
 #include "platform/engine/single_instance.h"
@@ -130,10 +132,19 @@ void Shop_Manager::BuyTractor() {
 
 void Shop_Manager::SelectTractor() { engine::prefs(engine()).set_int(prefs_keys::ActiveTractor, ActiveTractorIndex); }
 
+void Shop_Manager::RewardedAd(engine::Callback reward, engine::Callback failed) {
+    if (!network_reachable(engine())) return;
+    if (AdsController* ads = AdsController::live_for(*this, "rewarded advert 0"))
+        ads->ShowRewardedAd_Admob(0, std::move(reward), std::move(failed));
+}
+
+void Shop_Manager::Interstitial() {
+    if (AdsController* ads = AdsController::live_for(*this, "interstitial advert 0")) ads->ShowInterstitialAd_Admob(0);
+}
+
 void Shop_Manager::skipads() {
-    if (!frontend::network_reachable(engine())) return;
-    frontend::ad_requests().ShowRewardedAd_Admob(*this, 0, engine::Callback::to<&Shop_Manager::skip_win>(*this),
-                                                 engine::Callback::to<&Shop_Manager::failskip>(*this));
+    RewardedAd(engine::Callback::to<&Shop_Manager::skip_win>(*this),
+               engine::Callback::to<&Shop_Manager::failskip>(*this));
 }
 
 void Shop_Manager::UnlockDisplayed() {
@@ -155,19 +166,17 @@ void Shop_Manager::skip_win() {
 
 void Shop_Manager::failskip() {
     UnlockDisplayed();
-    frontend::ad_requests().ShowInterstitialAd_Admob(*this, 0);
+    Interstitial();
 }
 
 void Shop_Manager::WatchVideoForCoins() {
-    if (!frontend::network_reachable(engine())) return;
-    frontend::ad_requests().ShowRewardedAd_Admob(*this, 0, engine::Callback::to<&Shop_Manager::RewardCoins>(*this),
-                                                 engine::Callback::to<&Shop_Manager::RewardFailed>(*this));
+    RewardedAd(engine::Callback::to<&Shop_Manager::RewardCoins>(*this),
+               engine::Callback::to<&Shop_Manager::RewardFailed>(*this));
 }
 
 void Shop_Manager::WatchVideoForCoinsmain() {
-    if (!frontend::network_reachable(engine())) return;
-    frontend::ad_requests().ShowRewardedAd_Admob(*this, 0, engine::Callback::to<&Shop_Manager::RewardCoinsmain>(*this),
-                                                 engine::Callback::to<&Shop_Manager::RewardFailedmain>(*this));
+    RewardedAd(engine::Callback::to<&Shop_Manager::RewardCoinsmain>(*this),
+               engine::Callback::to<&Shop_Manager::RewardFailedmain>(*this));
 }
 
 void Shop_Manager::RewardCoins() {
@@ -177,7 +186,7 @@ void Shop_Manager::RewardCoins() {
 
 void Shop_Manager::RewardFailed() {
     AddCoins(kRewardCoins);
-    frontend::ad_requests().ShowInterstitialAd_Admob(*this, 0);
+    Interstitial();
 }
 
 void Shop_Manager::RewardCoinsmain() { RewardCoins(); }

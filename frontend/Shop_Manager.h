@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/ShopSystem.h"
+#include "platform/engine/callback.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -67,6 +68,9 @@ private:
     void Show(int index);
     void UnlockDisplayed();
     void HideModel(int index);
+    // Rewarded slot 0 from the ad controller, asked for only while the device has a network.
+    void RewardedAd(engine::Callback reward, engine::Callback failed);
+    void Interstitial();
 };
 
 }  // namespace furrow

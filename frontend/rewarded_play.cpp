@@ -1,14 +1,19 @@
 #include "frontend/rewarded_play.h"
 
-#include "frontend/ad_requests.h"
+#include "ads/AdsController.h"
 
 namespace furrow {
 
 FURROW_HANDLER_TABLE(RewardedPlay, FURROW_HANDLER(request), FURROW_HANDLER(play))
 
 void RewardedPlay::request() {
+    AdsController* ads = AdsController::live_for(*this, "rewarded advert 0");
+    if (!ads) {
+        play();
+        return;
+    }
     const auto played = engine::Callback::to<&RewardedPlay::play>(*this);
-    if (!frontend::ad_requests().ShowRewardedAd_Admob(*this, 0, played, played)) play();
+    ads->ShowRewardedAd_Admob(0, played, played);
 }
 
 }  // namespace furrow

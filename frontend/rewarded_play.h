@@ -1,8 +1,9 @@
 #pragma once
 // A play button behind a rewarded advert, the cargo list's second play button: pressing it asks
-// for rewarded slot 0, and the play action runs once the advert rewarded the player or could not
-// be shown. While no ad controller takes the request, the action runs at once after the line
-// saying the advert was not shown.
+// the ad controller for rewarded slot 0, and the play action runs once the advert rewarded the
+// player or could not be shown (the controller may run neither, when all adverts are removed).
+// Without a live controller the action runs at once, after the line saying the advert was not
+// shown.
 
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"

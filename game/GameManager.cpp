@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "ads/AdsController.h"
+#include "ads/network_reachable.h"
 #include "game/AudioManager.h"
 #include "game/PlayerController.h"
 #include "game/PrefsKeys.h"
@@ -302,12 +304,15 @@ void GameManager::SkipTimeline() {
 }
 
 void GameManager::skipads() {
-    auto* device = engine().find_system<engine::Device>();
-    if (!device || device->network_reachability() == engine::NetworkReachability::not_reachable) return;
-    log().warning("GameManager: no ad controller present; rewarded advert not shown");
+    if (!network_reachable(engine())) return;
+    if (AdsController* ads = AdsController::live_for(*this, "rewarded advert 0"))
+        ads->ShowRewardedAd_Admob(0, engine::Callback::to<&GameManager::skip_win>(*this),
+                                  engine::Callback::to<&GameManager::failskip>(*this));
 }
 
-void GameManager::failskip() { log().warning("GameManager: no ad controller present; interstitial advert not shown"); }
+void GameManager::failskip() {
+    if (AdsController* ads = AdsController::live_for(*this, "interstitial advert 0")) ads->ShowInterstitialAd_Admob(0);
+}
 
 void GameManager::skip_win() {}
 

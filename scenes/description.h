@@ -125,4 +125,25 @@ public:
 // alive from an earlier scene was created before the current scene's). Null when none is active.
 const SceneDescription* published(const engine::Engine& engine);
 
+// What the services object the splash keeps alive publishes: the panels it lays over every later
+// scene, which the player answers before the scene beneath takes any input. The bot answers them
+// as a player would. Every field may be empty; its readers cope.
+class OverlayDescription : public engine::Component {
+public:
+    FURROW_COMPONENT(OverlayDescription)
+
+    // The cookie question, up while the game waits for the player's answer (time stands still).
+    engine::ObjectRef cookie_question;
+    engine::Ref<engine::Button> cookie_yes, cookie_no;
+    // The notice that the device has no network, and the button that lets the player play on.
+    engine::ObjectRef no_internet;
+    engine::Ref<engine::Button> no_internet_close;
+    // The countdown before a full-screen advert: nothing to press, it ends by itself.
+    engine::ObjectRef advert_countdown;
+};
+
+// The overlays' description, or null when no services object is live (a run started past the
+// splash).
+const OverlayDescription* published_overlays(const engine::Engine& engine);
+
 }  // namespace furrow::scenes

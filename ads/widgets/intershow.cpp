@@ -9,7 +9,8 @@ FURROW_HANDLER_TABLE(intershow, FURROW_HANDLER(showinter))
 
 void intershow::showinter() {
     if (!network_reachable(engine())) return;
-    AdsController::Instance->ShowInterstitialAd_Loading_Admob(0);
+    if (AdsController* ads = AdsController::live_for(*this, "interstitial advert 0"))
+        ads->ShowInterstitialAd_Loading_Admob(0);
 }
 
 }  // namespace furrow

@@ -9,7 +9,8 @@ FURROW_NO_HANDLERS(showinterwin)
 
 void showinterwin::on_enable() {
     if (!network_reachable(engine())) return;
-    AdsController::Instance->ShowInterstitialAd_Loading_Admob(0);
+    if (AdsController* ads = AdsController::live_for(*this, "interstitial advert 0"))
+        ads->ShowInterstitialAd_Loading_Admob(0);
 }
 
 }  // namespace furrow

@@ -1,6 +1,7 @@
 #pragma once
 // A panel's interstitial: each time its object is shown, the AdMob interstitial with its countdown
-// overlay, asked for only while the device has a network.
+// overlay, asked for only while the device has a network and an ad controller is live (without one,
+// a line says so).
 
 #include "platform/engine/engine.h"
 

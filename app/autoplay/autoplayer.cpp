@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "game/PrefsKeys.h"
+#include "platform/ads/ad_network.h"
 #include "platform/animation/animation.h"
+#include "platform/consent/consent.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
@@ -101,9 +103,18 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
     const engine::ScopedSink watch(engine_.log(), refused_);
     const double started = now();
     phase_since_ = started;
+    running_at_ = engine_.unscaled_time();
     while (phase_ != Phase::done) {
         const Screen screen = read_screen();
-        act(decide(screen, out), screen);
+        if (std::optional<Move> answer = answer_overlays()) {
+            running_at_ = engine_.unscaled_time();
+            act(*answer, screen);
+        } else {
+            act(decide(screen, out), screen);
+        }
+        if (engine_.time_scale() > 0) running_at_ = engine_.unscaled_time();
+        if (engine_.unscaled_time() - running_at_ > kFrozenSeconds)
+            stop("the game stood still for " + fixed(kFrozenSeconds, 0) + " s with nothing to answer; " + where());
         // Judged after the move, which may have been the progress.
         if (phase_ == Phase::playing && now() - last_progress_ > settings_.stuck_seconds)
             stop("level " + std::to_string(level_.number) + " stuck after " + fixed(now() - level_start_, 1) +
@@ -214,14 +225,37 @@ Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
     return Move::still();
 }
 
-// The first scenes (a tracking gate, a splash) lead to a menu or straight to a level.
-Autoplayer::Move Autoplayer::await_start() {
-    // The phone's tracking prompt, which holds the gate, is answered as a player would answer it.
+std::optional<Autoplayer::Move> Autoplayer::answer_overlays() {
     if (auto* tracking = engine_.find_system<engine::TrackingAuthorization>(); tracking && tracking->prompt_showing()) {
         tracking->answer_prompt(true);
-        phase_since_ = now();
         return Move::still();
     }
+    if (auto* consent = engine_.find_system<engine::ConsentInformation>();
+        consent && consent->form_on_screen() != engine::ConsentForm::none) {
+        consent->answer_form(true);
+        return Move::still();
+    }
+    if (auto* ads = engine_.find_system<engine::AdNetwork>())
+        if (const std::optional<engine::FullScreenAdOnScreen> advert = ads->full_screen_ad()) {
+            if (!advert->reward_pending && advert->seconds_on_screen >= kAdvertSeconds) ads->close_full_screen_ad();
+            return Move::still();
+        }
+    const scenes::OverlayDescription* overlays = scenes::published_overlays(engine_);
+    if (!overlays) return std::nullopt;
+    if (active(overlays->cookie_question)) {
+        if (engine::Button* yes = tappable(overlays->cookie_yes)) return Move::tap(*yes);
+        return Move::still();
+    }
+    if (active(overlays->no_internet)) {
+        if (engine::Button* close = tappable(overlays->no_internet_close)) return Move::tap(*close);
+        return Move::still();
+    }
+    if (active(overlays->advert_countdown)) return Move::still();
+    return std::nullopt;
+}
+
+// The first scenes (a tracking gate, a splash) lead to a menu or straight to a level.
+Autoplayer::Move Autoplayer::await_start() {
     const scenes::SceneDescription* scene = scenes::published(engine_);
     // A scene that publishes a level is played; one that publishes nothing is a splash, waited out.
     if (scene && scene->play_level_button.assigned())

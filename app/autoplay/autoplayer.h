@@ -8,10 +8,17 @@
 // vehicle); the saved coin balance is read for its report. One frame is 1/60 s of a virtual clock,
 // so a run is the same every time.
 //
-// Before the menu it allows tracking when the phone asks (the ios profile) and waits out the
-// splash. In the menu it accepts the privacy notice, opens the shop and buys the first tractor on
-// from the one on display that its coins reach (and drives it), then opens the career list and
-// plays the level the menu chose, the furthest one open; a choice past the story ends the career.
+// The phone's screens and the panels the services lay over every scene come first, whatever the
+// bot was doing, as they do for a player: it allows tracking when the phone asks (the ios
+// profile), consents on a consent form, says yes to the cookie question, plays on when told the
+// device is offline, waits out an advert's countdown, watches a rewarded advert until its reward
+// and closes every full-screen advert after a second on screen. Time that stands still for
+// kFrozenSeconds of real time with nothing to answer ends the run.
+//
+// Before the menu it waits out the splash. In the menu it accepts the privacy notice, opens the
+// shop and buys the first tractor on from the one on display that its coins reach (and drives
+// it), then opens the career list and plays the level the menu chose, the furthest one open; a
+// choice past the story ends the career.
 //
 // Each frame of a level it reads the screen, decides, then acts:
 //   - the failed panel ends the run; the completed panel is left for the menu once its payouts
@@ -84,6 +91,10 @@ public:
     static constexpr double kPanelSettleSeconds = 3.0;
     // How long the next-level button may take to lead somewhere (it waits 5 s).
     static constexpr double kLeaveSeconds = 8.0;
+    // How long a player looks at an advert before closing it, and how long the game may stand
+    // still (time scale 0) with nothing the bot can answer, in real seconds.
+    static constexpr double kAdvertSeconds = 1.0;
+    static constexpr double kFrozenSeconds = 60.0;
 
     // `clock`, when given, is the host's wall clock and moves on with every frame.
     Autoplayer(GameHost& host, AutoplaySettings settings, runner::VirtualClock* clock = nullptr);
@@ -175,6 +186,8 @@ private:
     void begin_level();
 
     // --- decide ---
+    // The phone's screens and the services' panels, answered first; empty when none is up.
+    std::optional<Move> answer_overlays();
     Move decide(const Screen& screen, std::ostream& out);
     Move await_start();
     void enter_menu(const scenes::SceneDescription& menu);
@@ -252,6 +265,8 @@ private:
     std::uint64_t signature_ = 0;
     double last_progress_ = 0;
     engine::ObjectRef body_;
+    // Real time when the game last ran (time scale above 0) or the bot last answered something.
+    double running_at_ = 0;
 };
 
 }  // namespace furrow::app::autoplay

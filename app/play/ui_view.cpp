@@ -205,7 +205,8 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
     for (engine::Slider* slider : engine.find_components<engine::Slider>()) {
         if (!slider->is_active_and_enabled()) continue;
         if (ElementsView* into = place(slider->object()))
-            into->bars.push_back({slider->object().name(), std::clamp(slider->normalized(), 0.0f, 1.0f)});
+            into->bars.push_back({slider->label.empty() ? slider->object().name() : slider->label,
+                                  std::clamp(slider->normalized(), 0.0f, 1.0f)});
     }
     for (engine::Button* b : engine.find_components<engine::Button>()) {
         if (!b->is_active_and_enabled()) continue;

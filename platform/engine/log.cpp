@@ -17,6 +17,8 @@ std::string_view level_tag(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    // A line nobody reads is not built: logging costs a frame nothing then.
+    if (sinks_.empty()) return;
     const LogEntry entry{level, std::string(text)};
     // A sink may remove itself while writing; walk a copy of the list.
     const auto sinks = sinks_;

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: one place every line goes through, fanned out to sinks. Tests capture it, the
-// headless runner prints it, the terminal front end keeps the latest lines in a pane.
+// headless runner prints it, the terminal front end keeps the latest lines in a pane. A line
+// written while no sink is attached goes nowhere and costs no allocation.
 
 #include <cstdint>
 #include <functional>

@@ -143,6 +143,7 @@ public:
 class Slider : public Component {
 public:
     FURROW_COMPONENT(Slider)
+    std::string label;  // what the front ends print beside it; empty: the object's name
     float min_value = 0;
     float max_value = 1;
     float value = 0;

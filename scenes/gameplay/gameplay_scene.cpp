@@ -11,9 +11,11 @@
 //                        ProgressBar (PloughprogImage, Tractor),
 //                        PausePanel (Resume, Restart, Menu, ControlsSetting1, ControlsSetting2),
 //                        CompletedPanel (completedCoins, completedTime, completedTotall and their
-//                        -Caption labels, NextButton, completedRestart, completedMenu),
+//                        -Caption labels, NextButton, completedRestart, completedMenu; an
+//                        interstitial after the countdown each time it shows: showinterwin),
 //                        FailedPanel (failCoins, failTime, failTotall and -Caption, failRestart,
-//                        failMenu, skipads), LoadingPanel (LoadingTxt)
+//                        failMenu, skipads, enabled once a rewarded advert is ready),
+//                        LoadingPanel (LoadingTxt)
 //   TPController         the farmer: playerRig (CharacterBody), TPCCamera
 //   tractorN             one per catalogue tractor: Com, Com2, characterSitTm, characterCamSitTm,
 //                        Plougher (PloughShares, PloughRig/PloughArm/PloughBlade/FurrowTrailN),

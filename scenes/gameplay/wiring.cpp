@@ -2,6 +2,8 @@
 // boarding component, and every button bound to its handler (checked when compiled; the handler
 // keeps its name for scripts and help screens).
 
+#include "ads/widgets/RewardReadyCheck.h"
+#include "ads/widgets/showinterwin.h"
 #include "game/AudioManager.h"
 #include "game/CharacterPlayer.h"
 #include "game/GameManager.h"
@@ -24,6 +26,8 @@ void bind_buttons(GameManager& game, AudioManager& audio, const Hud& h) {
         menu->on_click.bind<&GameManager::Menu>(game);
     b.NextButton->on_click.bind<&GameManager::NextButton>(game);
     b.skipads->on_click.bind<&GameManager::skipads>(game);
+    // The failed panel's video waits, disabled, until a rewarded advert is ready.
+    b.skipads->object().add_component<RewardReadyCheck>();
     b.ControlsSetting1->on_click.bind<&GameManager::ControlsSetting>(game, 1);
     b.ControlsSetting2->on_click.bind<&GameManager::ControlsSetting>(game, 2);
     b.changeController->on_click.bind<&GameManager::changeController>(game);
@@ -104,6 +108,8 @@ void wire_managers(Engine& engine, const Environment& env, const Sound& sound, c
     boarding.TubewelStartedTM = levels.TubewelStartedTM;
 
     bind_buttons(game, *sound.audio_manager->get_component<AudioManager>(), hud);
+    // Each completed level brings an interstitial, after the countdown, as its panel comes up.
+    hud.CompletedPanel->add_component<showinterwin>();
 }
 
 }  // namespace furrow::scenes::farm

@@ -25,12 +25,13 @@ void append(std::vector<T>& to, const std::vector<T>& more) {
 }  // namespace
 
 void publish_description(Engine& engine, const MainMenu& main, const LevelLists& lists, const Shop& shop,
-                         const Music& music, const Characters& characters) {
+                         const Music& music, const Characters& characters, const AdTests& ad_tests) {
     auto& d = point(engine, "SceneDescription", nullptr, {}).add_component<SceneDescription>();
     d.coins_label = main.CoinTxt;
     d.music_player = &music.player->object();
     d.back_buttons = {lists.career.back, lists.cargo.back,         shop.ShopBack,
                       music.MusicBack,   characters.CharacterBack, shop.notEnoughCoinOk};
+    append(d.back_buttons, {ad_tests.back_buttons.begin(), ad_tests.back_buttons.end()});
 
     d.level_locks = objects(lists.career.locks);
     append(d.level_locks, objects(lists.cargo.locks));

@@ -61,14 +61,21 @@ struct Characters {
     engine::Button* CharacterBack = nullptr;
 };
 
+// The ad test panel, when the device runs with the ad controller's debug switch; else empty.
+struct AdTests {
+    engine::Button* open = nullptr;
+    std::vector<engine::Button*> back_buttons;
+};
+
 MainMenu build_main_menu(Engine& engine, Object& canvas);
 LevelLists build_level_lists(Engine& engine, Object& canvas);
 Shop build_shop(Engine& engine, Object& canvas);
 Music build_music(Engine& engine, Object& canvas);
 Characters build_characters(Engine& engine, Object& canvas);
+AdTests build_ad_tests(Engine& engine, Object& canvas, const MainMenu& main);
 // Last, so that it draws over every other panel.
 Object& build_loading(Engine& engine, Object& canvas);
 void publish_description(Engine& engine, const MainMenu& main, const LevelLists& lists, const Shop& shop,
-                         const Music& music, const Characters& characters);
+                         const Music& music, const Characters& characters, const AdTests& ad_tests);
 
 }  // namespace furrow::scenes::menu

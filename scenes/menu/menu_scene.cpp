@@ -21,11 +21,16 @@
 //                          notEnoughCoinPanel (notEnoughCoinTxt, notEnoughCoinOk)
 //     MusicPanel           PreviousTrack, PlayMusic, PauseMusic, NextTrack, MusicBack
 //     CharacterPanel       CharacterSelector; CharacterN (N 0..2) holding GlowN; CharacterBack
+//     AdTestPanel          with --ads-debug only: the ad test panel (ad_tests.cpp), opened by
+//                          AdTestsButton on MenuPanel
 //     LoadingPanel         LoadingTxt, CircularLoading, percentText
+//   Every rewarded-advert button (WatchVideoForCoinsmain, CargoLevelAdNext, skipads,
+//   WatchVideoForCoins) waits, disabled, until a rewarded advert is ready (RewardReadyCheck).
 //   SceneDescription       what the terminal and the bot read of the menu
 
 #include "scenes/menu/menu_scene.h"
 
+#include "ads/widgets/RewardReadyCheck.h"
 #include "frontend/Menu_Manager.h"
 #include "frontend/rewarded_play.h"
 #include "platform/audio/audio.h"
@@ -135,6 +140,7 @@ void build_menu_scene(Engine& engine) {
     const Shop shop = build_shop(engine, canvas);
     const Music music = build_music(engine, canvas);
     const Characters characters = build_characters(engine, canvas);
+    const AdTests ad_tests = build_ad_tests(engine, canvas, main);
     Object& loading = build_loading(engine, canvas);
 
     Menu_Manager& m = menu_manager;
@@ -158,7 +164,10 @@ void build_menu_scene(Engine& engine) {
     wire_shop(shop);
     wire_music(music);
     wire_characters(characters);
-    publish_description(engine, main, lists, shop, music, characters);
+    for (engine::Button* rewarded :
+         {main.WatchVideoForCoinsmain, lists.CargoLevelAdNext, shop.skipads, shop.WatchVideoForCoins})
+        rewarded->object().add_component<RewardReadyCheck>();
+    publish_description(engine, main, lists, shop, music, characters, ad_tests);
 }
 
 }  // namespace furrow::scenes

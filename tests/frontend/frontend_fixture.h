@@ -1,17 +1,19 @@
 #pragma once
 // An engine with the services the front end uses (device, saved progress in a temporary
-// directory, audio, vehicle settings), a build list whose scenes each test fills with exactly the
-// objects it needs, frames of 1/60 s, and a fake ad seam that records every request and keeps
-// the rewarded callbacks for the test to answer.
+// directory, audio, vehicle settings, the ad layer as the splash keeps it alive), a build list
+// whose scenes each test fills with exactly the objects it needs, and frames of 1/60 s.
+//
+// The ad layer starts on the first frame: an interstitial is loaded a second later, a rewarded
+// advert five; until then a rewarded request finds none and takes its failure path.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "frontend/ad_requests.h"
 #include "game/GameManager.h"
 #include "game/PrefsKeys.h"
 #include "platform/audio/audio.h"
@@ -20,6 +22,7 @@
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "tests/ads/live_ads.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::frontend_test {
@@ -28,25 +31,6 @@ using engine::Object;
 using engine::Ref;
 
 inline constexpr double kFrame = 1.0 / 60.0;
-
-class FakeAds : public frontend::AdRequests {
-public:
-    struct Rewarded {
-        int index;
-        engine::Callback reward, failed;
-    };
-    bool ShowRewardedAd_Admob(engine::Component&, int index, engine::Callback reward,
-                              engine::Callback failed) override {
-        rewarded.push_back({index, std::move(reward), std::move(failed)});
-        return true;
-    }
-    void ShowInterstitialAd_Admob(engine::Component&, int index) override { interstitials.push_back(index); }
-    void ShowBannerAd_Admob(engine::Component&, int index) override { banners.push_back(index); }
-
-    std::vector<Rewarded> rewarded;
-    std::vector<int> interstitials;
-    std::vector<int> banners;
-};
 
 class FrontendFixture : public ::testing::Test {
 protected:
@@ -59,6 +43,7 @@ protected:
         engine.add_system<engine::AudioSystem>();
         settings = &engine.add_system<engine::VehicleSettings>();
         engine.add_system<engine::PrefsSystem>(engine::PrefsStore::open(dir.path(), engine.log()));
+        ads.emplace(engine);
         GameManager::pp = 0;
     }
 
@@ -84,6 +69,25 @@ protected:
             engine.step(kFrame);
     }
     static int Frames(double seconds) { return static_cast<int>(std::lround(seconds / kFrame)); }
+    // Frames until `done`, at most `limit` seconds of them; whether it came.
+    bool StepUntil(const std::function<bool()>& done, double limit = 10) {
+        for (int i = 0; i < Frames(limit); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    // The player watches the rewarded advert on screen until its reward, then closes it.
+    void WatchAd() {
+        ASSERT_TRUE(engine::pays_reward(ads->network().full_screen_ad().value().format));
+        ASSERT_TRUE(StepUntil([this] { return ads->network().full_screen_ad()->rewarded; }));
+        ads->network().close_full_screen_ad();
+        Step(2);
+    }
+    // Requests the SDK was sent for a full-screen format, as its "ads: load ..." lines tell.
+    std::size_t SdkLoads(engine::AdFormat format) const {
+        return logs.count("ads: load " + std::string(engine::ad_format_name(format)) + " unit=");
+    }
 
     engine::PrefsStore& store() { return engine::prefs(engine); }
     int pref(std::string_view key) { return store().get_int(key); }
@@ -95,8 +99,7 @@ protected:
     engine::ScopedSink sink{engine.log(), logs};
     engine::Device* device = nullptr;
     engine::VehicleSettings* settings = nullptr;
-    FakeAds ads;
-    frontend::ScopedAdRequests fake_ads{ads};
+    std::optional<ads_test::LiveAds> ads;
     std::map<std::string, int> builds;
 };
 

@@ -128,7 +128,11 @@ TEST_F(Menu, FreshInstallOpensTheFirstLevelOfEachTrackAndPreselectsLevelOne) {
     EXPECT_TRUE(privacy->active_self()) << "the scene's own panel state stays";
     EXPECT_FALSE(main_panel->active_self());
     EXPECT_EQ(Menu_Manager::instance.get(), &menu());
-    EXPECT_THAT(ads.banners, ElementsAre(0, 1));
+    // Slot 0 at the top, slot 1 at the bottom, asked for in that order.
+    const std::vector<engine::BannerOnScreen> banners = ads->network().banners();
+    ASSERT_EQ(banners.size(), 2u);
+    EXPECT_EQ(banners[0].position, engine::AdPosition::top);
+    EXPECT_EQ(banners[1].position, engine::AdPosition::bottom);
 
     // The sweep starts at once and, with its target below 0, stops after its first frame.
     menu().ModeNextButton();
@@ -227,7 +231,7 @@ TEST_F(Menu, PlayStopsTheMusicAtOnceAndLoadsTheGameplaySceneFiveSecondsLater) {
 TEST_F(Menu, NoNetworkMeansNoBanners) {
     device->set_network(false);
     Open();
-    EXPECT_THAT(ads.banners, IsEmpty());
+    EXPECT_THAT(ads->network().banners(), IsEmpty());
     EXPECT_THAT(on(career.markers), ElementsAre(0)) << "the rest of start-up is unchanged";
 }
 
@@ -332,18 +336,18 @@ protected:
 };
 
 TEST_F(RewardedPlayTest, PlaysOnTheAdvertsRewardOrFailureAndAtOnceWithoutAController) {
+    ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); }));
     gate->request();
-    ASSERT_EQ(ads.rewarded.size(), 1u);
-    EXPECT_EQ(ads.rewarded[0].index, 0);
+    ASSERT_EQ(ads->on_screen(), "rewarded");
     EXPECT_EQ(plays, 0) << "it waits for the advert's answer";
-    ads.rewarded[0].reward();
+    WatchAd();
     EXPECT_EQ(plays, 1);
+    // The next rewarded advert is still loading: the failure plays all the same.
     gate->request();
-    ads.rewarded[1].failed();
     EXPECT_EQ(plays, 2);
 
-    frontend::AdRequests none;  // the requests as they are until an ad controller exists
-    const frontend::ScopedAdRequests no_controller(none);
+    engine.destroy(ads->controller().object());
+    Step();
     gate->request();
     EXPECT_EQ(plays, 3);
     EXPECT_TRUE(logs.contains("RewardedPlay: no ad controller present; rewarded advert 0 not shown"));

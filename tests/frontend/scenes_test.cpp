@@ -17,6 +17,7 @@
 #include "frontend/Menu_Manager.h"
 #include "frontend/MusicSetting.h"
 #include "frontend/Shop_Manager.h"
+#include "frontend/rewarded_play.h"
 #include "frontend/splash.h"
 #include "game/GameManager.h"
 #include "game/TractorCatalogue.h"
@@ -56,6 +57,9 @@ void expect_unique_names(engine::Engine& engine) {
 TEST(SplashScene, HoldsTheLoaderThePercentageAndTheServicesKeptAlive) {
     Game g;
     EXPECT_EQ(g.engine().active_scene().name, "Splash");
+    // A first start asks the cookie question, which holds the splash until it is answered.
+    EXPECT_TRUE(g.named("consentPanel").active_in_hierarchy());
+    g.click("yesButton");
     EXPECT_EQ(g.component<splash>("splash").sceneName, "Menu");
     auto& loading = g.component<CircularLoading>("CircularLoading");
     EXPECT_EQ(loading.percentText.get(), &g.component<engine::Text>("percentText"));
@@ -266,8 +270,9 @@ TEST_F(MenuScene, PrivacyAcceptOpensTheMenuAndThePlayButtonsLeaveForTheLevel) {
     g.click("ModeNextButton");
     g.click("CargoLevelSelection3");
     EXPECT_TRUE(g.named("CargoLevelAdNext").active_self());
-    g.click("CargoLevelAdNext");
-    EXPECT_TRUE(g.named("LoadingPanel").active_self()) << "no ad controller yet: the play action runs at once";
+    EXPECT_FALSE(g.component<engine::Button>("CargoLevelAdNext").clickable()) << "no rewarded advert is ready";
+    g.component<RewardedPlay>("CargoLevelAdNext").request();
+    EXPECT_TRUE(g.named("LoadingPanel").active_self()) << "no ad controller: the play action runs at once";
     EXPECT_FALSE(g.component<MusicSetting>("MusicSetting").audioSource->is_playing());
     EXPECT_FALSE(menu().menuaudio->enabled());
     g.step(static_cast<int>(5 / kFrame) + 2);

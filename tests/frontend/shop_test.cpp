@@ -1,6 +1,7 @@
 // The tractor shop in a small shop screen of four tractors (the first one free): browsing with
-// wrap-around, buying, selecting, the rewarded unlock and the coin rewards through a fake ad
-// seam, a stored tractor outside the catalogue, and coin sums at the ends of a stored integer.
+// wrap-around, buying, selecting, the rewarded unlock and the coin rewards through the ad layer
+// (watched, or with no advert to show), a stored tractor outside the catalogue, and coin sums at
+// the ends of a stored integer.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -156,14 +157,14 @@ TEST_F(Shop, TooFewCoinsShowsTheNoticeAndChangesNothingElse) {
 
 TEST_F(Shop, RewardedUnlockLandsOnTheTractorOnDisplayWhenItArrives) {
     Open();
+    ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); }));
     shop().RightButton();
     shop().skipads();
-    ASSERT_EQ(ads.rewarded.size(), 1u);
-    EXPECT_EQ(ads.rewarded[0].index, 0);
+    ASSERT_EQ(ads->on_screen(), "rewarded");
     short_panel->set_active(true);
     // The player browses on while the advert is in flight.
     shop().RightButton();
-    ads.rewarded[0].reward();
+    WatchAd();
     EXPECT_TRUE(shop().TractorShop[2].isUnlocked);
     EXPECT_EQ(pref("Tractor2"), 1);
     EXPECT_FALSE(store().dirty()) << "the unlock is saved";
@@ -171,52 +172,57 @@ TEST_F(Shop, RewardedUnlockLandsOnTheTractorOnDisplayWhenItArrives) {
     EXPECT_FALSE(buy_shown());
     EXPECT_TRUE(next_shown());
     EXPECT_TRUE(logs.contains("Tractor Unlocked By Reward Ad"));
-    EXPECT_THAT(ads.interstitials, IsEmpty());
+    EXPECT_EQ(ads->on_screen(), "");
 
-    // No advert to show: the tractor is granted anyway, and an interstitial is asked for.
+    // The next rewarded advert is still loading: the tractor is granted anyway, and the
+    // interstitial loaded at start-up is shown instead.
+    ASSERT_FALSE(ads->rewarded_loaded());
     shop().RightButton();
     shop().skipads();
-    ads.rewarded[1].failed();
     EXPECT_TRUE(shop().TractorShop[3].isUnlocked);
     EXPECT_EQ(pref("Tractor3"), 1);
     EXPECT_EQ(logs.count("Tractor Unlocked By Reward Ad"), 1u);
-    EXPECT_THAT(ads.interstitials, ElementsAre(0));
+    EXPECT_EQ(ads->on_screen(), "interstitial");
 }
 
 TEST_F(Shop, BothCoinRewardsPayAThousandAndSave) {
     store().set_int(prefs_keys::CoinStatus, 5);
     Open();
+    ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); }));
     shop().WatchVideoForCoins();
-    shop().WatchVideoForCoinsmain();
-    ASSERT_EQ(ads.rewarded.size(), 2u);
-    ads.rewarded[0].reward();
+    WatchAd();
     EXPECT_EQ(pref(prefs_keys::CoinStatus), 1005);
     EXPECT_FALSE(store().dirty());
     EXPECT_EQ(coins->text, "1005");
     EXPECT_EQ(main_coins->text, "1005");
     EXPECT_TRUE(logs.contains("User Got 1000 Coins From Reward Ad"));
-    ads.rewarded[1].failed();
+    // No rewarded advert to show yet: the coins all the same, and an interstitial instead.
+    shop().WatchVideoForCoinsmain();
     EXPECT_EQ(pref(prefs_keys::CoinStatus), 2005);
     EXPECT_FALSE(store().dirty());
-    EXPECT_THAT(ads.interstitials, ElementsAre(0));
+    EXPECT_EQ(logs.count("User Got 1000 Coins From Reward Ad"), 1u);
+    EXPECT_EQ(ads->on_screen(), "interstitial");
 }
 
 TEST_F(Shop, WithoutANetworkTheAdvertButtonsDoNothing) {
-    device->set_network(false);
     Open();
+    ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); })) << "loaded before the network went";
+    device->set_network(false);
     shop().skipads();
     shop().WatchVideoForCoins();
     shop().WatchVideoForCoinsmain();
-    EXPECT_THAT(ads.rewarded, IsEmpty());
+    EXPECT_EQ(ads->on_screen(), "");
+    EXPECT_FALSE(logs.contains("Showing Rewarded Ad"));
     EXPECT_FALSE(store().has_key(prefs_keys::CoinStatus));
 }
 
 TEST_F(Shop, CallbacksOfAClosedShopAreDropped) {
     Open();
+    ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); }));
     shop().WatchVideoForCoins();
     engine.load_scene(0);
     Step();
-    ads.rewarded[0].reward();
+    WatchAd();
     EXPECT_FALSE(store().has_key(prefs_keys::CoinStatus)) << "the old shop is gone; the new one was not asked";
     EXPECT_TRUE(logs.contains("dropped, its target is gone"));
 }
@@ -246,9 +252,9 @@ TEST_F(Shop, CoinSumsHoldAtTheEndsOfAStoredInteger) {
     Open();
     shop().AddCoins(1000);
     EXPECT_EQ(pref(prefs_keys::CoinStatus), kMax);
-    ads.rewarded.clear();
+    ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); }));
     shop().WatchVideoForCoins();
-    ads.rewarded[0].reward();
+    WatchAd();
     EXPECT_EQ(pref(prefs_keys::CoinStatus), kMax) << "a reward on a full purse";
 
     // A price below 0 from an edited catalogue would add coins: the sum holds.

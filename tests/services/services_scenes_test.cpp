@@ -61,8 +61,10 @@ struct ScriptRun {
 TEST(ServicesInTheGame, AFreshRunStartsAnalyticsOnceAndRecordsOneAppOpen) {
     const ScriptRun run("phone_start.furrow");
     ASSERT_EQ(run.code, 0) << run.err << run.out;
-    EXPECT_EQ(lines_holding(run.file("analytics.jsonl"), "\"name\":\"app_open\""), 1u);
-    EXPECT_EQ(lines_holding(run.file("analytics.jsonl"), "\"name\""), 1u);
+    const fs::path events = run.file("analytics.jsonl");
+    EXPECT_EQ(lines_holding(events, "\"name\":\"app_open\""), 1u);
+    EXPECT_EQ(lines_holding(events, "\"name\""), 1u + lines_holding(events, "\"name\":\"ad_impression\""))
+        << "besides the start-up advert's payment, nothing else";
 }
 
 TEST(ServicesInTheGame, AnUnavailableSdkLogsTheErrorAndRecordsNothing) {
@@ -110,6 +112,8 @@ TEST(ServicesInTheGame, TheBuildListPutsTheGateFirstWhereThePlayerIsAsked) {
 
 TEST(ServicesInTheGame, ASplashLoadedAgainKeepsTheFirstServices) {
     test_support::HostedGame game(0);
+    game.step();
+    game.click("yesButton");  // the cookie question holds the splash
     game.step(300);
     ASSERT_EQ(game.engine().active_scene().name, "Menu");
     FirebaseInitializer* initializer = FirebaseInitializer::Instance.get();
@@ -143,6 +147,8 @@ TEST(ServicesInTheGame, OnIosThePermissionStepEndsOnTheSplashsFirstFrameAfterAnA
         game.step(30);
         auto& tracking = game.engine().system<engine::TrackingAuthorization>();
         EXPECT_EQ(tracking.answer_prompt(true), platform == engine::Platform::ios) << "only ios asks";
+        game.step(5);
+        game.click("yesButton");  // the cookie question on the splash
         game.step(600);
         EXPECT_EQ(game.engine().active_scene().name, "Menu");
         const bool ios = platform == engine::Platform::ios;

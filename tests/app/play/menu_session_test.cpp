@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "ads/AdsController.h"
 #include "app/play/session.h"
 #include "frontend/AlertMessage.h"
+#include "platform/device/device.h"
 #include "platform/prefs/prefs_system.h"
 #include "tests/support/hosted_game.h"
 
@@ -21,7 +23,11 @@ bool has(const std::string& screen, const std::string& text) { return screen.fin
 
 class MenuSession : public ::testing::Test {
 protected:
-    MenuSession() : game(0), session(game.engine()) { session.advance(kFrame); }
+    // A first start asks the cookie question on the splash's first frame; the player says yes.
+    explicit MenuSession(bool answer_cookies = true) : game(0), session(game.engine()) {
+        session.advance(kFrame);
+        if (answer_cookies) press('y');
+    }
     void key(Key k) { session.key(k); }
     void press(char c) { session.key(key_of(c)); }
     void run(double seconds) {
@@ -33,9 +39,16 @@ protected:
         session.render(c);
         return c.dump();
     }
+    // The start-up advert comes a second after the cookie question's answer: the player closes it.
+    void close_start_advert() {
+        run(1.1);
+        ASSERT_TRUE(has(screen(), "App-open advert")) << screen();
+        key(Key::escape);
+    }
     // Splash over, privacy notice accepted: the main menu.
     void to_menu() {
-        run(3.2);
+        close_start_advert();
+        run(2.1);
         press('e');
     }
     int row_of(const std::string& s, const std::string& text) {
@@ -48,18 +61,20 @@ protected:
 };
 
 TEST_F(MenuSession, TheSplashShowsItsTitleAndTheLoadingPercentage) {
-    run(1.5);
+    run(0.9);
     const std::string s = screen();
     EXPECT_TRUE(has(s, "FURROW")) << s;
     EXPECT_TRUE(has(s, "A season on the farm")) << s;
-    EXPECT_TRUE(has(s, "] 5")) << "the percentage (about half) with its bar\n" << s;
+    EXPECT_TRUE(has(s, "] 3")) << "the percentage (about a third) with its bar\n" << s;
     EXPECT_FALSE(has(s, "| Game")) << "no map and no side pane without anything to follow\n" << s;
-    run(1.6);
+    close_start_advert();
+    run(1.1);
     EXPECT_TRUE(has(screen(), "Before you play"));
 }
 
 TEST_F(MenuSession, ArrowsTabAndEnterMoveThroughTheButtonsAndEscGoesBack) {
-    run(3.2);
+    close_start_advert();
+    run(2.1);
     std::string s = screen();
     EXPECT_TRUE(has(s, "> [v] Read the privacy policy")) << "a panel opens with its first button in focus\n" << s;
     key(Key::down);
@@ -199,6 +214,74 @@ TEST_F(MenuSession, ASaveThatFailsShowsAnOkAlert) {
     EXPECT_FALSE(has(screen(), "Furrow could not save your progress")) << "told once per failure";
     EXPECT_TRUE(has(screen(), "Progress not saved: ")) << "and kept in the message log";
     std::filesystem::remove(dir);
+}
+
+// The panels the splash's services lay over every scene, drawn as the game's own panels are.
+class AdScreens : public MenuSession {
+protected:
+    AdScreens() : MenuSession(false) {}
+    AdsController& ads() { return *AdsController::Instance; }
+};
+
+TEST_F(AdScreens, TheCookieQuestionHoldsTheSplashUntilItIsAnswered) {
+    std::string s = screen();
+    for (const char* text : {"+- Cookies -", "May they?", "> [y] Yes, allow cookies", "[n] No, thanks"})
+        EXPECT_TRUE(has(s, text)) << text << "\n" << s;
+    run(2);
+    EXPECT_EQ(game.component<engine::Text>("percentText").text, "1%") << "the splash stands still behind it";
+    press('n');
+    EXPECT_FALSE(has(screen(), "Cookies")) << screen();
+    EXPECT_EQ(game.prefs().get_int("gad_has_consent_for_cookies"), 0);
+    EXPECT_TRUE(game.prefs().has_key("gad_has_consent_for_cookies"));
+}
+
+TEST_F(AdScreens, TheCountdownBeforeAnAdvertShowsItsSecondsOrItsBar) {
+    press('y');
+    to_menu();
+    ads().ShowInterstitialAd_Loading_Admob(0);
+    session.refresh();
+    std::string s = screen();
+    EXPECT_TRUE(has(s, "+- Advert -")) << s;
+    EXPECT_TRUE(has(s, "An advert is coming up  3")) << s;
+    run(1.0);
+    EXPECT_TRUE(has(screen(), "An advert is coming up  2")) << screen();
+    run(2.1);
+    EXPECT_TRUE(has(screen(), "Interstitial advert")) << "the countdown hands over\n" << screen();
+    key(Key::escape);
+
+    // With the bar: it fills over the countdown's three seconds; the seconds are not drawn.
+    ads().ShowInterstitialAd_Loading_Admob_Custom(0, true, false, true, true, false);
+    run(1.5);
+    s = screen();
+    EXPECT_TRUE(has(s, "An advert is coming up")) << s;
+    EXPECT_FALSE(has(s, "coming up  2")) << s;
+    EXPECT_TRUE(has(s, "Countdown 51 % [##########.........")) << "half full\n" << s;
+}
+
+TEST_F(AdScreens, TheNoInternetNoticeOffersToTryAgainOrToPlayOffline) {
+    press('y');
+    to_menu();
+    auto& device = game.engine().system<engine::Device>();
+    device.set_network(false);
+    ads().Check();
+    session.refresh();
+    std::string s = screen();
+    for (const char* text :
+         {"+- No internet connection -", "Furrow cannot reach the internet", "[t] Try again", "[o] Play offline"})
+        EXPECT_TRUE(has(s, text)) << text << "\n" << s;
+    press('t');
+    EXPECT_TRUE(has(screen(), "No internet connection")) << "still offline";
+    device.set_network(true);
+    press('t');
+    EXPECT_FALSE(has(screen(), "No internet connection")) << screen();
+
+    device.set_network(false);
+    ads().Check();
+    session.refresh();
+    press('o');
+    s = screen();
+    EXPECT_FALSE(has(s, "No internet connection")) << s;
+    EXPECT_TRUE(has(s, "+- Furrow -")) << "the menu again\n" << s;
 }
 
 }  // namespace

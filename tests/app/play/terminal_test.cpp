@@ -214,14 +214,19 @@ TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
     unusable.expect_restored();
 }
 
-// The game from a fresh install, with the keyboard only: the splash, the privacy notice, the
-// career list, a level; the help; quitting through the game's own Yes/No alert.
+// The game from a fresh install, with the keyboard only: the cookie question, the start-up
+// advert, the splash, the privacy notice, the career list, a level; the help; quitting through the
+// game's own Yes/No alert.
 TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
     const std::string command = quote(FURROW_BINARY) + " play --data " + quote(data.path().string());
     Tmux tmux(command);
     ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
+    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("App-open advert"));
+    tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for("Before you play"));
     tmux.keys("Down");
     tmux.keys("Enter");
@@ -323,6 +328,10 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     Tmux tmux(quote(FURROW_BINARY) + " play --data " + quote(played.path().string()) + " --record " + quote(recording) +
                   " --seed 7",
               120, 40);
+    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("App-open advert"));
+    tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for("Before you play"));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("[t] Tractor shop"));
@@ -362,7 +371,7 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));
 
     const std::string script = furrow::test_support::read_file(recording);
-    for (const char* line : {"#!furrow run --seed 7 ", "\npress PrivacyAccept\n", "\ntouch Wheeling down\n",
+    for (const char* line : {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n", "\ntouch Wheeling down\n",
                              "\ntouch Wheeling up\n", "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
     const std::string replay = quote(FURROW_BINARY) + " run " + quote(recording) + " --data " +
@@ -388,6 +397,8 @@ TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
     tmux.keys("Escape");
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
+    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
+    tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("Before you play"));
     tmux.keys("q");
     ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));

@@ -411,9 +411,9 @@ TEST_F(VehicleButtons, AdvertAndSkipButtonsWithoutTheirComponents) {
     EXPECT_FALSE(logs.contains("no ad controller present"));
     device->set_network(true);
     gm().call("skipads");
-    EXPECT_TRUE(logs.contains("GameManager: no ad controller present; rewarded advert not shown"));
+    EXPECT_TRUE(logs.contains("GameManager: no ad controller present; rewarded advert 0 not shown"));
     gm().call("failskip");
-    EXPECT_TRUE(logs.contains("GameManager: no ad controller present; interstitial advert not shown"));
+    EXPECT_TRUE(logs.contains("GameManager: no ad controller present; interstitial advert 0 not shown"));
     gm().call("SkipTimeline");
     EXPECT_TRUE(logs.contains("GameManager: no TimeLinesManager instance; nothing to skip"));
 }
