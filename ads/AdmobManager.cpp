@@ -1,6 +1,6 @@
 // Start-up of the AdMob network: the region check, the cookie question, the consent SDK's flow,
 // the SDK's initialisation, the first full-screen loads, the privacy extras of every request,
-// the low-spec test and the framed debug log.
+// the low-end device test and the framed debug log.
 //
 // Nothing waits for the region check: consent and requests use whatever country is known when
 // they run. Every path of the consent flow ends in the SDK's initialisation; consent changes only

@@ -5,7 +5,7 @@
 //
 // One class, four concerns, one source file each:
 //   AdmobManager.cpp             start-up, region check, cookie question, consent, SDK
-//                                initialisation, ad requests, the low-spec test, the debug log
+//                                initialisation, ad requests, the low-end device test, the debug log
 //   AdmobManager_FullScreen.cpp  interstitial, rewarded and rewarded-interstitial adverts, the
 //                                interstitial cool-down and the ad-impression revenue event
 //   AdmobManager_Banners.cpp     banner slots, hiding and showing them around full-screen adverts

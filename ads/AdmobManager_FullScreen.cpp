@@ -5,7 +5,7 @@
 //
 // Per slot: Idle (empty, not busy) -> Loading (busy) -> Ready (advert, busy) -> Showing -> on
 // close or failure busy is cleared and a reload requested at once; when that reload is refused
-// (low spec, adverts removed) the slot keeps the spent advert, which the next accepted request
+// (a low-end device, adverts removed) the slot keeps the spent advert, which the next accepted request
 // destroys.
 //
 // The three kinds run the same steps; a FullScreenKind row holds where they differ.

@@ -21,11 +21,11 @@
 
 namespace furrow::app::runner {
 
-std::string_view Command::name() const { return spec ? spec->name : std::string_view("?"); }
+std::string_view Command::name() const { return def ? def->name : std::string_view("?"); }
 
-std::string CommandSpec::usage() const {
+std::string CommandDef::usage() const {
     std::string out;
-    for (const ArgSpec& a : args) {
+    for (const ArgDef& a : args) {
         if (!out.empty()) out += ' ';
         out += a.optional ? "[" + std::string(a.label) + "]" : std::string(a.label);
     }
@@ -437,9 +437,9 @@ Outcome expect_log_count(ScriptRunner& run, const Command& c) {
 
 }  // namespace
 
-const std::vector<CommandSpec>& commands() {
+const std::vector<CommandDef>& commands() {
     using K = ArgKind;
-    static const std::vector<CommandSpec> table{
+    static const std::vector<CommandDef> table{
         // Time.
         {"wait",
          {{"SECONDS", K::seconds}},
@@ -623,8 +623,8 @@ const std::vector<CommandSpec>& commands() {
     return table;
 }
 
-const CommandSpec* find_command(std::string_view name) {
-    for (const CommandSpec& c : commands())
+const CommandDef* find_command(std::string_view name) {
+    for (const CommandDef& c : commands())
         if (c.name == name) return &c;
     return nullptr;
 }

@@ -57,7 +57,7 @@ enum class ArgKind {
     choice,      // one of the words its label lists ("on|off"): text()
 };
 
-struct ArgSpec {
+struct ArgDef {
     std::string_view label;  // as the usage and the messages show it: "SECONDS", "on|off"
     ArgKind kind;
     bool optional = false;  // only the last arguments may be
@@ -74,10 +74,10 @@ struct Arg {
     std::string member;  // handler
 };
 
-struct CommandSpec;
+struct CommandDef;
 
 struct Command {
-    const CommandSpec* spec = nullptr;
+    const CommandDef* def = nullptr;
     int line = 0;
     std::vector<Arg> args;
 
@@ -101,9 +101,9 @@ using Action = Outcome (*)(ScriptRunner& run, const Command& command);
 inline constexpr bool kAdvancesTime = true;
 inline constexpr bool kBetweenFrames = false;
 
-struct CommandSpec {
+struct CommandDef {
     std::string_view name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgDef> args;
     std::string_view help;  // one line for --help, lower case, no full stop
     bool advances_time = false;
     Action run = nullptr;
@@ -113,8 +113,8 @@ struct CommandSpec {
 };
 
 // Every command, in the order --help lists them.
-const std::vector<CommandSpec>& commands();
-const CommandSpec* find_command(std::string_view name);
+const std::vector<CommandDef>& commands();
+const CommandDef* find_command(std::string_view name);
 
 // round(seconds * 60): `wait 1.0` is exactly 60 frames.
 std::int64_t seconds_to_frames(double seconds);

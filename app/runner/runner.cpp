@@ -71,8 +71,8 @@ ScriptRunner::ScriptRunner(GameHost& host, const engine::CaptureSink& log, Virtu
 }
 
 Outcome ScriptRunner::execute(const Command& command) {
-    between_frames_ = command.spec->advances_time ? nullptr : &command;
-    Outcome outcome = command.spec->run(*this, command);
+    between_frames_ = command.def->advances_time ? nullptr : &command;
+    Outcome outcome = command.def->run(*this, command);
     between_frames_ = nullptr;
     return outcome;
 }
@@ -237,10 +237,10 @@ namespace {
 // The registry's commands, one a line, and what a run prints and returns.
 std::string commands_help() {
     std::size_t width = 0;
-    for (const CommandSpec& c : commands())
+    for (const CommandDef& c : commands())
         width = std::max(width, c.name.size() + 1 + c.usage().size());
     std::string out = "Script commands, one a line (# starts a comment; any argument may be double-quoted):\n";
-    for (const CommandSpec& c : commands()) {
+    for (const CommandDef& c : commands()) {
         std::string syntax = std::string(c.name) + (c.args.empty() ? "" : " " + c.usage());
         syntax.resize(width, ' ');
         out += std::string(c.advances_time ? "  * " : "    ") + syntax + "  " + std::string(c.help) + "\n";

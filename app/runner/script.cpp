@@ -90,7 +90,7 @@ std::string either(const std::vector<std::string_view>& words) {
 }
 
 // Checks and converts one argument to its shape; an error message when it is malformed.
-std::string read_arg(const CommandSpec& command, const ArgSpec& shape, const Token& token, Arg& arg) {
+std::string read_arg(const CommandDef& command, const ArgDef& shape, const Token& token, Arg& arg) {
     arg.text = token.text;
     arg.quoted = token.quoted;
     const std::string label(shape.label);
@@ -209,24 +209,24 @@ ParseResult parse_script(std::string_view text, std::string file) {
         if (std::string e = tokenize(line, tokens); !e.empty()) return fail(e);
         if (tokens.empty()) continue;
 
-        const CommandSpec* spec = tokens[0].quoted ? nullptr : find_command(tokens[0].text);
-        if (!spec) return fail("unknown command " + in_quotes(tokens[0].text));
+        const CommandDef* def = tokens[0].quoted ? nullptr : find_command(tokens[0].text);
+        if (!def) return fail("unknown command " + in_quotes(tokens[0].text));
 
         const std::size_t given = tokens.size() - 1;
-        const std::size_t most = spec->args.size();
+        const std::size_t most = def->args.size();
         const auto least = static_cast<std::size_t>(
-            std::count_if(spec->args.begin(), spec->args.end(), [](const ArgSpec& a) { return !a.optional; }));
+            std::count_if(def->args.begin(), def->args.end(), [](const ArgDef& a) { return !a.optional; }));
         if (given < least || given > most) {
-            const std::string usage = spec->usage();
-            return fail(std::string(spec->name) + " takes " + (usage.empty() ? "no arguments" : usage) + ", got " +
+            const std::string usage = def->usage();
+            return fail(std::string(def->name) + " takes " + (usage.empty() ? "no arguments" : usage) + ", got " +
                         arguments_word(given));
         }
         Command command;
-        command.spec = spec;
+        command.def = def;
         command.line = line_number;
         command.args.resize(given);
         for (std::size_t i = 0; i < given; ++i)
-            if (std::string e = read_arg(*spec, spec->args[i], tokens[i + 1], command.args[i]); !e.empty())
+            if (std::string e = read_arg(*def, def->args[i], tokens[i + 1], command.args[i]); !e.empty())
                 return fail(e);
         script.commands.push_back(std::move(command));
     }

@@ -144,7 +144,7 @@ TEST(AdmobAppOpen, Refusals) {
         {"resume off", {}, [](AdsScene&) {}, "ShowAppOpenAtResume is FALSE"},
         {"adverts removed during the run", at_resume(), [](AdsScene& s) { s.controller()._adsRemoved = true; },
          "Ads Removed Through RemoveAds Function"},
-        {"low spec", at_resume(), [](AdsScene& s) { s.manager().minRamSize_GB = 64; },
+        {"low-end device", at_resume(), [](AdsScene& s) { s.manager().minRamSize_GB = 64; },
          "lowDeviceSpecs == true so returning without destroy banner"},
         {"an empty id", at_resume(), [](AdsScene& s) { s.manager()._AppOpenAdId[0].clear(); },
          "ADMOB _AppOpenAdId at index 0 is Empty, Returning"},

@@ -1,5 +1,5 @@
 // The AdMob manager's start-up: the chain from the first frame to the first loads, the cookie
-// question, the consent flow and its failures, the low-spec refusal, the re-run when the tracking
+// question, the consent flow and its failures, the low-end device refusal, the re-run when the tracking
 // step completes, the region check and the privacy extras of every request.
 
 #include <gtest/gtest.h>

@@ -478,13 +478,13 @@ TEST_F(HostTest, BackgroundSavesTheStoreAndBothNotificationsReachComponents) {
 }
 
 TEST_F(HostTest, ACommandEnteredAsActingBetweenFramesCannotRunOne) {
-    const runner::CommandSpec wrong{"sneak",
+    const runner::CommandDef wrong{"sneak",
                                     {},
                                     "runs a frame it says it does not",
                                     runner::kBetweenFrames,
                                     [](runner::ScriptRunner& run, const runner::Command&) { return run.advance(1); }};
     runner::Command command;
-    command.spec = &wrong;
+    command.def = &wrong;
     EXPECT_THROW(runner_->execute(command), std::logic_error);
     EXPECT_EQ(runner_->frames(), 0u);
 }

@@ -145,7 +145,7 @@ std::vector<std::string> quoted_code(const std::string& text) {
 TEST(ScriptDocs, TheReadmeListsTheRegistryAndShowsTheWalkthrough) {
     const std::string readme = source_file("README.md");
     std::vector<std::string> listed, advancing;
-    for (const runner::CommandSpec& c : runner::commands()) {
+    for (const runner::CommandDef& c : runner::commands()) {
         listed.push_back(std::string(c.name) + (c.args.empty() ? "" : " " + c.usage()));
         if (c.advances_time) advancing.push_back(std::string(c.name));
     }

@@ -160,7 +160,7 @@ TEST_F(MenuScene, TheShopSellsTheCatalogueInTheGameplaySceneOrder) {
         EXPECT_EQ(s.TractorShop[i].Price, kTractors[i].price);
         EXPECT_EQ(s.Tractors[i]->name(), "Tractors" + std::to_string(i));
         EXPECT_EQ(s.TractorSpecs[i]->name(), "TractorSpecs" + std::to_string(i));
-        EXPECT_EQ(s.TractorSpecs[i]->parent(), s.Tractors[i].get()) << "the specification shows with its model";
+        EXPECT_EQ(s.TractorSpecs[i]->parent(), s.Tractors[i].get()) << "the tractor's details show with its model";
     }
     EXPECT_EQ(s.CoinTxt.get(), &g.component<engine::Text>("ShopCoinTxt"));
     EXPECT_EQ(s.mainCoinTxt.get(), menu().CoinTxt.get());

@@ -80,7 +80,7 @@ TEST_F(Shop, StartUpShowsTheActiveTractorAndTheFreeOneCountsAsOwned) {
     EXPECT_EQ(coins->text, "1234");
     EXPECT_EQ(main_coins->text, "1234");
     EXPECT_THAT(on(models), ElementsAre(0));
-    EXPECT_THAT(on(specs), IsEmpty()) << "the specification panels keep the scene's state";
+    EXPECT_THAT(on(specs), IsEmpty()) << "the details panels keep the scene's state";
     EXPECT_TRUE(shop().TractorShop[0].isUnlocked) << "price 0, no stored flag";
     EXPECT_FALSE(store().has_key("Tractor0"));
     EXPECT_FALSE(shop().TractorShop[1].isUnlocked);

@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr auto most_frames = static_cast<std::int64_t>(runner::kMaxSeconds) * runner::kFramesPerSecond;
     int last_line = 0;
     for (const runner::Command& c : parsed.script->commands) {
-        check(c.spec != nullptr && c.args.size() <= c.spec->args.size(), "a command is a registry entry");
+        check(c.def != nullptr && c.args.size() <= c.def->args.size(), "a command is a registry entry");
         check(c.line > last_line, "commands come in line order");
         last_line = c.line;
         for (std::size_t i = 0; i < c.args.size(); ++i) {
             const runner::Arg& arg = c.args[i];
-            switch (c.spec->args[i].kind) {
+            switch (c.def->args[i].kind) {
                 case runner::ArgKind::seconds:
                 case runner::ArgKind::frames:
                     check(arg.number >= 0 && arg.number <= most_frames, "a wait is within a day");
