@@ -92,26 +92,12 @@ struct Host {
 void idle_ad_layer_vs_none(benchmark::State& state) {
     Hosts<Host> hosts(true, false);
     if (const std::string why = hosts.measured->unsettled(); !why.empty()) state.SkipWithError(why.c_str());
-    Pair pair;
-    pair.reserve(state.max_iterations);
-    bool first = true;
-    for (auto _ : state) {
-        step_pair(state, hosts.measured->engine(), hosts.baseline->engine(), pair, first);
-        first = !first;
-    }
-    report(state, pair);
+    measure_pairs(state, hosts.measured->engine(), hosts.baseline->engine());
 }
 
 void same_host_twice(benchmark::State& state) {
     Hosts<Host> hosts(false, false);
-    Pair pair;
-    pair.reserve(state.max_iterations);
-    bool first = true;
-    for (auto _ : state) {
-        step_pair(state, hosts.measured->engine(), hosts.baseline->engine(), pair, first);
-        first = !first;
-    }
-    report(state, pair);
+    measure_pairs(state, hosts.measured->engine(), hosts.baseline->engine());
 }
 
 BENCHMARK(idle_ad_layer_vs_none)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30000);

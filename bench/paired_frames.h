@@ -90,6 +90,18 @@ inline void report(benchmark::State& state, const Pair& pair) {
     state.counters["allocs_per_frame"] = static_cast<double>(all) / frames;
 }
 
+// The benchmark's iterations as frames of the two engines in turns, then their ratios.
+inline void measure_pairs(benchmark::State& state, engine::Engine& measured, engine::Engine& baseline) {
+    Pair pair;
+    pair.reserve(state.max_iterations);
+    bool first = true;
+    for (auto _ : state) {
+        step_pair(state, measured, baseline, pair, first);
+        first = !first;
+    }
+    report(state, pair);
+}
+
 // The measured host and its baseline. Which one is built first moves where each one's memory
 // lies, which on its own is worth a percent or two of a frame this cheap: repetitions take turns.
 template <class Host>

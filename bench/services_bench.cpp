@@ -84,14 +84,7 @@ void idle_services_vs_none(benchmark::State& state) {
     without.frames(120);
     if (!advert || with.engine().system<AdNetwork>().banners().empty())
         state.SkipWithError("the services did not answer");
-    Pair pair;
-    pair.reserve(state.max_iterations);
-    bool first = true;
-    for (auto _ : state) {
-        step_pair(state, with.engine(), without.engine(), pair, first);
-        first = !first;
-    }
-    report(state, pair);
+    measure_pairs(state, with.engine(), without.engine());
 }
 
 // The floor the two comparisons stand on: two hosts alike, neither with the services. What it
@@ -100,13 +93,7 @@ void same_host_twice(benchmark::State& state) {
     Hosts<Host> hosts(false, false);
     hosts.measured->frames(120);
     hosts.baseline->frames(120);
-    Pair pair;
-    bool first = true;
-    for (auto _ : state) {
-        step_pair(state, hosts.measured->engine(), hosts.baseline->engine(), pair, first);
-        first = !first;
-    }
-    report(state, pair);
+    measure_pairs(state, hosts.measured->engine(), hosts.baseline->engine());
 }
 
 void stalled_lookup_vs_none(benchmark::State& state) {
