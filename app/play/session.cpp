@@ -135,7 +135,7 @@ void PlaySession::open_help() {
         {"+ / -           zoom the map in / out", {}},
         {"l               message pane: small, large, hidden", {}},
         {"j               every message, and the engine log", {}},
-        {"Tab, Enter      move to the next button, press the one in focus (>)", {}},
+        {"Tab, Enter      the next button (>); press the one in focus", {}},
         {"b               the game to the background and back", {}},
         {"y / n, Esc      answer the phone's dialogs, close an advert", {}},
         {"?               this help; any key closes it", {}},
