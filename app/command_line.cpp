@@ -54,12 +54,15 @@ void add_game_options(CLI::App& command, CommonOptions& options) {
         ->type_name("FILE");
     command.add_flag("--offline", options.offline, "Start with the device's network unreachable");
 
-    command.add_option("--ram-mb", options.ram_mb, "System memory the device reports, in MB (default 4096)")
-        ->type_name("MB")
-        ->check(CLI::NonNegativeNumber);
-    command.add_option("--vram-mb", options.vram_mb, "Graphics memory the device reports, in MB (default 1024)")
-        ->type_name("MB")
-        ->check(CLI::NonNegativeNumber);
+    constexpr auto kMostMb = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    add_decimal_option(
+        command, "--ram-mb", [&options](std::uint64_t mb) { options.ram_mb = static_cast<int>(mb); }, 0, kMostMb,
+        "System memory the device reports, in MB (default 4096)")
+        ->type_name("MB");
+    add_decimal_option(
+        command, "--vram-mb", [&options](std::uint64_t mb) { options.vram_mb = static_cast<int>(mb); }, 0, kMostMb,
+        "Graphics memory the device reports, in MB (default 1024)")
+        ->type_name("MB");
     command.add_option("--ad-fill", options.ads.fill, "Chance that the sandbox ad network fills a load (default 1)")
         ->type_name("RATE")
         ->check(CLI::Range(0.0, 1.0));

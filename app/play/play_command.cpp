@@ -110,14 +110,6 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         host_opts.log_sinks.push_back(file.get());
     }
 
-    std::ofstream record_file;
-    if (options.record) {
-        record_file.open(*options.record, std::ios::out | std::ios::trunc);
-        if (!record_file) {
-            console.err << "furrow play: cannot write " << *options.record << ": " << std::strerror(errno) << '\n';
-            return kExitUsage;
-        }
-    }
     const std::string start_scene =
         std::to_string(resolve_start_scene(*host_opts.build_list, host_opts.start_scene).index);
 
@@ -127,6 +119,15 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     StartedHost started = start_host(std::move(host_opts), "play", console);
     if (!started.host) return started.exit_code;
     GameHost& host = *started.host;
+    // Opened only once the game may start: a refused game leaves an earlier recording as it was.
+    std::ofstream record_file;
+    if (options.record) {
+        record_file.open(*options.record, std::ios::out | std::ios::trunc);
+        if (!record_file) {
+            console.err << "furrow play: cannot write " << *options.record << ": " << std::strerror(errno) << '\n';
+            return kExitUsage;
+        }
+    }
     // The menu's pages open in the desktop's browser; headless runs only log them.
     host.device().opener = [](const std::string& url) { return engine::open_with_desktop(url); };
 

@@ -1,7 +1,9 @@
 #pragma once
 // Text from a file, a script or a player, made safe to show: control bytes become \n \t \r or \xHH,
 // so the text cannot move the cursor, clear or retitle the terminal it is printed on, nor split one
-// line in two. Bytes from 0x80 up (UTF-8) pass unchanged.
+// line in two. Well-formed UTF-8 passes unchanged, but for the C1 controls (U+0080 to U+009F);
+// those, and every byte that is not part of a well-formed sequence (a lone 0x9b is a control
+// sequence introducer to an 8-bit terminal), become \xHH.
 
 #include <string>
 #include <string_view>

@@ -35,6 +35,10 @@ std::string output_of(const std::string& command) {
     return out;
 }
 
+// The game as a player starts it, but with its country lookup pointed at a closed local port:
+// the lookup fails at once, as it does offline, and no test reaches the internet.
+std::string furrow_play() { return quote(FURROW_BINARY) + " play --country-url http://127.0.0.1:9/country"; }
+
 bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // One tmux server of our own, so nothing of the user's sessions is touched.
@@ -198,10 +202,15 @@ TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
     ASSERT_TRUE(first.wait_for("Furrow | TinyFarm"));
     const pid_t pid = first.game_pid();
     {
-        Tmux second(command);
+        // A refused game leaves the recording it was asked to write as it was.
+        const std::filesystem::path recording = data.path() / "earlier.furrow";
+        furrow::test_support::write_file(recording, "frames 1\n");
+        // Wide, so the refusal's line with the data directory's path is not wrapped mid-pid.
+        Tmux second(command + " --record " + quote(recording.string()), 240, 24);
         ASSERT_TRUE(second.wait_for("EXIT=1"));
         EXPECT_TRUE(second.wait_for("is in use by process " + std::to_string(pid)));
         second.expect_restored();
+        EXPECT_EQ(furrow::test_support::read_file(recording), "frames 1\n");
     }
     first.keys("q");
     first.keys("y");
@@ -220,7 +229,7 @@ TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
 TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
-    const std::string command = quote(FURROW_BINARY) + " play --data " + quote(data.path().string());
+    const std::string command = furrow_play() + " --data " + quote(data.path().string());
     Tmux tmux(command);
     ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
     ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
@@ -274,7 +283,7 @@ std::vector<std::string> colour_sequences(const std::string& screen) {
 TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
-    Tmux tmux(quote(FURROW_BINARY) + " play --start-scene 2 --data " + quote(data.path().string()), 80, 24);
+    Tmux tmux(furrow_play() + " --start-scene 2 --data " + quote(data.path().string()), 80, 24);
     ASSERT_TRUE(tmux.wait_for("The season begins"));
     EXPECT_FALSE(colour_sequences(tmux.screen_with_escapes()).empty()) << "colour where the terminal has it";
     tmux.keys("k");
@@ -304,7 +313,7 @@ TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));
 
-    Tmux plain("NO_COLOR=1 " + quote(FURROW_BINARY) + " play --start-scene 2 --data " + quote(data.path().string()), 80,
+    Tmux plain("NO_COLOR=1 " + furrow_play() + " --start-scene 2 --data " + quote(data.path().string()), 80,
                24);
     ASSERT_TRUE(plain.wait_for("The season begins"));
     plain.keys("'?'");
@@ -325,7 +334,7 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir played("furrow-play-e2e"), replayed("furrow-play-e2e");
     const std::string recording = (played.path() / "session.furrow").string();
-    Tmux tmux(quote(FURROW_BINARY) + " play --data " + quote(played.path().string()) + " --record " + quote(recording) +
+    Tmux tmux(furrow_play() + " --data " + quote(played.path().string()) + " --record " + quote(recording) +
                   " --seed 7",
               120, 40);
     ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
@@ -386,7 +395,7 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
 TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-ios");
-    const std::string command = quote(FURROW_BINARY) + " play --platform ios --data " + quote(data.path().string());
+    const std::string command = furrow_play() + " --platform ios --data " + quote(data.path().string());
     Tmux tmux(command);
     ASSERT_TRUE(tmux.wait_for("Furrow | TrackingGate"));
     ASSERT_TRUE(tmux.wait_for("to track your activity?"));
