@@ -15,9 +15,8 @@ Style message_style(MessageKind kind) {
 }
 
 OverlayAnswer HelpOverlay::key(Key key) {
-    // On a screen too small for both, Tab turns between the keys and the legend.
-    if (key == Key::tab && !legend_.empty()) {
-        page_ = 1 - page_;
+    if (key == Key::tab && pages_ > 1) {
+        page_ = (page_ + 1) % pages_;
         return OverlayAnswer::keep;
     }
     return action_for(key).kind == ActionKind::quit ? OverlayAnswer::close_and_pass : OverlayAnswer::close;
@@ -35,30 +34,36 @@ void HelpOverlay::draw(Canvas& canvas, Rect area, Rect) const {
     const int legend_w = legend_cols * entry_w + std::max(0, legend_cols - 1) * kGap;
     const int keys_w = std::min(kKeysWidth, area.width - 4);
     const bool side_by_side = legend_.empty() || keys_w + kGap + legend_w <= area.width - 4;
-    const bool show_keys = side_by_side || page_ == 0;
-    const bool show_legend = !legend_.empty() && (side_by_side || page_ == 1);
 
     std::vector<std::pair<std::u32string, Style>> left;
-    if (show_keys)
-        for (const Line& l : keys_)
-            for (std::u32string& w : wrap(l.text, keys_w - l.indent))
-                left.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w, l.style);
+    for (const Line& l : keys_)
+        for (std::u32string& w : wrap(l.text, keys_w - l.indent))
+            left.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w, l.style);
+    const int key_pages = std::max(1, (static_cast<int>(left.size()) + rows_room - 1) / rows_room);
+    pages_ = key_pages + (side_by_side ? 0 : 1);
+    const int page = page_ % pages_;
+    const bool show_keys = page < key_pages;
+    const bool show_legend = !legend_.empty() && (side_by_side || page == key_pages);
+    const auto keys_from = static_cast<std::size_t>(std::min(page, key_pages - 1) * rows_room);
+    const std::size_t keys_to = std::min(left.size(), keys_from + static_cast<std::size_t>(rows_room));
+
     const int per_col = std::min(legend_rows, static_cast<int>(legend_.size()));
     const int inner = (show_keys ? keys_w : 0) + (show_keys && show_legend ? kGap : 0) +
                       (show_legend ? std::min(legend_w, area.width - 4) : 0);
-    const int rows = std::max(static_cast<int>(left.size()), show_legend ? per_col + 1 : 0);
+    const int rows = std::max(show_keys ? static_cast<int>(keys_to - keys_from) : 0, show_legend ? per_col + 1 : 0);
     const Rect box = centred(area, inner + 4, rows + 4);
     canvas.box(box, {.fg = Colour::white, .bold = true});
     canvas.text(box.x + 2, box.y, " Furrow - keys and map ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
-    if (!side_by_side)
-        canvas.text(box.x + 2, box.y + box.height - 1, page_ == 0 ? " Tab: the map's legend " : " Tab: the keys ",
-                    {.bold = true}, box.width - 4);
+    if (pages_ > 1) {
+        const int next = (page + 1) % pages_;
+        const char* what = next == 0 ? " Tab: the keys " : next < key_pages ? " Tab: more keys " : " Tab: the map's legend ";
+        canvas.text(box.x + 2, box.y + box.height - 1, what, {.bold = true}, box.width - 4);
+    }
     const int bottom = box.y + box.height - 2;
     int y = box.y + 2;
-    for (const auto& [text, style] : left) {
-        if (y >= bottom) break;
-        canvas.text(box.x + 2, y++, text, style, show_keys ? keys_w : box.width - 4);
-    }
+    if (show_keys)
+        for (std::size_t i = keys_from; i < keys_to && y < bottom; ++i)
+            canvas.text(box.x + 2, y++, left[i].first, left[i].second, keys_w);
     if (!show_legend) return;
     const int x0 = box.x + 2 + (show_keys ? keys_w + kGap : 0);
     canvas.text(x0, box.y + 2, "The map", {.bold = true});

@@ -39,8 +39,9 @@ public:
     virtual std::optional<std::pair<int, int>> cursor() const { return std::nullopt; }
 };
 
-// The keys, and the legend beside them when there is a map (on a screen too small for both, Tab
-// turns between them). Any other key closes it; `q` then asks to quit.
+// The keys, and the legend beside them when there is a map. On a screen too small for both, or
+// too low for every key, Tab turns the pages: the keys (in as many pages as they need), then the
+// legend. Any other key closes it; `q` then asks to quit.
 class HelpOverlay final : public Overlay {
 public:
     HelpOverlay(std::vector<Line> keys, std::vector<LegendEntry> legend)
@@ -52,6 +53,8 @@ private:
     std::vector<Line> keys_;
     std::vector<LegendEntry> legend_;
     int page_ = 0;
+    // How many pages the last drawing needed: the size of the screen decides it.
+    mutable int pages_ = 1;
 };
 
 // Every message of the player's log, newest last; Tab shows the engine log instead. The arrows

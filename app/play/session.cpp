@@ -138,7 +138,7 @@ void PlaySession::open_help() {
         {"Tab, Enter      the next button (>); press the one in focus", {}},
         {"b               the game to the background and back", {}},
         {"y / n, Esc      answer the phone's dialogs, close an advert", {}},
-        {"?               this help; any key closes it", {}},
+        {"?               this help (Tab: its pages; other keys close it)", {}},
         {"q               quit (asks first; progress is saved)", {}},
         {"The game waits while this help, the look cursor, the log view or the quit question is up.", {.dim = true}},
     };

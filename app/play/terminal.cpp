@@ -90,10 +90,11 @@ chtype narrow_glyph(char32_t c) {
         case U'\u25C0': return '<';
         case U'\u2192':
         case U'\u25B6': return '>';
-        case U'\u2197':
-        case U'\u2199': return '/';
-        case U'\u2196':
-        case U'\u2198': return '\\';
+        // The diagonals as the numeric keypad's corners, the roguelike's compass: one glyph each.
+        case U'\u2197': return '9';
+        case U'\u2196': return '7';
+        case U'\u2198': return '3';
+        case U'\u2199': return '1';
         default: return '?';
     }
 }

@@ -51,6 +51,34 @@ struct Game {
 
 bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
+// However low the screen, every line of the help is on one of its pages, and Tab comes round to
+// the first page again.
+TEST(Session, TheHelpPagesHoldEveryLineOnALowScreen) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{120, 40}, Size{80, 24}, Size{80, 14}, Size{50, 12}}) {
+        Game g;
+        g.press('?');
+        std::string seen;
+        const std::string first = g.screen(size.width, size.height);
+        std::string page = first;
+        // One page: Tab, like any key, closes the help.
+        for (int turns = 0; turns < 20; ++turns) {
+            seen += page;
+            if (!has(first, " Tab: ")) break;
+            g.session->key(Key::tab);
+            page = g.screen(size.width, size.height);
+            if (page == first) break;
+        }
+        EXPECT_EQ(page, first) << size.width << "x" << size.height << ": Tab comes round";
+        for (const char* line : {"Arrows or WASD", "Space           brake", "q               quit", "[n] Ring bell",
+                                 "The map", "your heading"})
+            EXPECT_TRUE(has(seen, line)) << line << " at " << size.width << "x" << size.height << "\n" << seen;
+        EXPECT_TRUE(g.session->help_open());
+    }
+}
+
 TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     Game g;
     std::string s = g.screen();
