@@ -1,8 +1,8 @@
 #pragma once
 // What the level wants now and which way it lies: the first objective the scene publishes whose
 // object is up, with the heading and ground distance from the player to its target (for field
-// work, from the implement that counts to the nearest marker still standing); and, once the player is past the farm's edge, the
-// way home. The front end only draws this; the words are the scene's.
+// work, from the implement that counts to the nearest marker still standing); and, once the player is past the farm's
+// edge, the way home. The front end only draws this; the words are the scene's.
 
 #include <optional>
 #include <string>

@@ -56,7 +56,9 @@ void HelpOverlay::draw(Canvas& canvas, Rect area, Rect) const {
     canvas.text(box.x + 2, box.y, " Furrow - keys and map ", {.fg = Colour::yellow, .bold = true}, box.width - 4);
     if (pages_ > 1) {
         const int next = (page + 1) % pages_;
-        const char* what = next == 0 ? " Tab: the keys " : next < key_pages ? " Tab: more keys " : " Tab: the map's legend ";
+        const char* what = next == 0          ? " Tab: the keys "
+                           : next < key_pages ? " Tab: more keys "
+                                              : " Tab: the map's legend ";
         canvas.text(box.x + 2, box.y + box.height - 1, what, {.bold = true}, box.width - 4);
     }
     const int bottom = box.y + box.height - 2;

@@ -135,7 +135,9 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     if (options.record) {
         recorder.emplace(record_file);
         recorder->begin(options.common, start_scene, host.prefs());
-        // The lookup is answered the way the real service answered it, and when.
+        // The replay answers the lookup the way the real service answered it (at once, not after
+        // the service's delay: a player who answered the cookie question before it came replays
+        // with the country already known).
         if (auto* web = host.engine().find_system<engine::WebClient>())
             web->watch_answers([&recorder, url = host.device().country_lookup_url()](const std::string& asked,
                                                                                      const engine::WebResponse& r) {

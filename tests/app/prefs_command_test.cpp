@@ -184,3 +184,34 @@ TEST_F(PrefsTest, ChangingTheStoreWhileAGameRunsIsRefusedNamingTheGame) {
 }
 }  // namespace
 }  // namespace furrow::app::testing
+
+namespace furrow::app::testing {
+namespace {
+
+// A mistyped command is named with the one it is closest to, when it is close to any; a command
+// of commands is looked into the same way. The version is a success.
+TEST(CommandLineWords, AnUnknownCommandIsNamedWithTheClosestOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"rnu", "x.furrow"},
+              "furrow: there is no command 'rnu'; did you mean 'run'? (furrow --help lists the commands)"},
+             {{"prefs", "lsit"},
+              "furrow prefs: there is no command 'lsit'; did you mean 'list'? (furrow prefs --help lists the "
+              "commands)"},
+             {{"harvest"}, "furrow: there is no command 'harvest' (furrow --help lists the commands)"},
+             {{"p\x1b[2J"}, "furrow: there is no command 'p\\x1b[2J' (furrow --help lists the commands)"},
+         }) {
+        const CliResult r = run_cli(c.args);
+        EXPECT_EQ(r.code, kExitUsage) << c.said;
+        EXPECT_EQ(r.err, c.said + "\n");
+    }
+    const CliResult version = run_cli({"--version"});
+    EXPECT_EQ(version.code, kExitOk);
+    EXPECT_THAT(version.out, ::testing::StartsWith("furrow ")) << version.out;
+}
+
+}  // namespace
+}  // namespace furrow::app::testing

@@ -479,10 +479,10 @@ TEST_F(HostTest, BackgroundSavesTheStoreAndBothNotificationsReachComponents) {
 
 TEST_F(HostTest, ACommandEnteredAsActingBetweenFramesCannotRunOne) {
     const runner::CommandDef wrong{"sneak",
-                                    {},
-                                    "runs a frame it says it does not",
-                                    runner::kBetweenFrames,
-                                    [](runner::ScriptRunner& run, const runner::Command&) { return run.advance(1); }};
+                                   {},
+                                   "runs a frame it says it does not",
+                                   runner::kBetweenFrames,
+                                   [](runner::ScriptRunner& run, const runner::Command&) { return run.advance(1); }};
     runner::Command command;
     command.def = &wrong;
     EXPECT_THROW(runner_->execute(command), std::logic_error);

@@ -341,8 +341,7 @@ TEST(Session, TheLogPaneFoldsALineRepeatedInARowAndKeepsItsCountInSight) {
     EXPECT_TRUE(has(s, "[warning] Current authorization status: NOT_DETERMINED ")) << s;
     EXPECT_TRUE(has(s, "AUTHORIZED Splash Loading … ×2")) << s;
     s = g.screen(36, 20);
-    EXPECT_TRUE(has(s, "NOT_DETERMINED … ×240")) << "a narrow view wraps the line, and the count stays in sight\n"
-                                                  << s;
+    EXPECT_TRUE(has(s, "NOT_DETERMINED … ×240")) << "a narrow view wraps the line, and the count stays in sight\n" << s;
 }
 
 // The tiny farm on an ios phone with the sandbox ad network and consent SDK.

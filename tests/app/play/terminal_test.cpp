@@ -313,8 +313,7 @@ TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));
 
-    Tmux plain("NO_COLOR=1 " + furrow_play() + " --start-scene 2 --data " + quote(data.path().string()), 80,
-               24);
+    Tmux plain("NO_COLOR=1 " + furrow_play() + " --start-scene 2 --data " + quote(data.path().string()), 80, 24);
     ASSERT_TRUE(plain.wait_for("The season begins"));
     plain.keys("'?'");
     ASSERT_TRUE(plain.wait_for("Tab: the map's legend")) << "at 80 columns the legend is a page of its own";
@@ -334,9 +333,9 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir played("furrow-play-e2e"), replayed("furrow-play-e2e");
     const std::string recording = (played.path() / "session.furrow").string();
-    Tmux tmux(furrow_play() + " --data " + quote(played.path().string()) + " --record " + quote(recording) +
-                  " --seed 7",
-              120, 40);
+    Tmux tmux(
+        furrow_play() + " --data " + quote(played.path().string()) + " --record " + quote(recording) + " --seed 7", 120,
+        40);
     ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("App-open advert"));
@@ -380,8 +379,9 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));
 
     const std::string script = furrow::test_support::read_file(recording);
-    for (const char* line : {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n", "\ntouch Wheeling down\n",
-                             "\ntouch Wheeling up\n", "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
+    for (const char* line :
+         {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n",
+          "\ntouch Wheeling down\n", "\ntouch Wheeling up\n", "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
     const std::string replay = quote(FURROW_BINARY) + " run " + quote(recording) + " --data " +
                                quote(replayed.path().string()) + " >/dev/null 2>&1; echo $?";

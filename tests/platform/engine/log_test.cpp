@@ -38,10 +38,10 @@ TEST(EscapeText, OnlyWellFormedUtf8WithoutC1ControlsPassesAsItIs) {
     for (const Case c : {
              Case{"Traktör 🚜 €", "Traktör 🚜 €"},
              Case{"\xc2\xa0 no-break space", "\xc2\xa0 no-break space"},
-             Case{"CSI \x9b" "2J", "CSI \\x9b2J"},                 // a lone byte of the C1 range
-             Case{"C1 \xc2\x9b" "2J", "C1 \\xc2\\x9b2J"},       // U+009B, well formed but a control
+             Case{"CSI \x9b[2J", "CSI \\x9b[2J"},               // a lone byte of the C1 range
+             Case{"C1 \xc2\x9b[2J", "C1 \\xc2\\x9b[2J"},        // U+009B, well formed but a control
              Case{"cut \xe2\x82", "cut \\xe2\\x82"},            // a sequence cut short
-             Case{"overlong \xc0\xaf", "overlong \\xc0\\xaf"},   // '/' in two bytes
+             Case{"overlong \xc0\xaf", "overlong \\xc0\\xaf"},  // '/' in two bytes
              Case{"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
              Case{"past the end \xf4\x90\x80\x80", "past the end \\xf4\\x90\\x80\\x80"},
          })
