@@ -25,10 +25,13 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/autoplayer.h"
 #include "app/game_host.h"
 #include "app/runner/runner.h"
+#include "bench/run_benchmarks.h"
+#include "bench/targets.h"
 #include "platform/engine/engine.h"
 
 namespace furrow::bench {
@@ -215,7 +218,19 @@ void BM_CareerFramePhases(benchmark::State& state) {
 }
 BENCHMARK(BM_CareerFramePhases)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+const std::vector<Target> kTargets = {
+    {"BM_Career", "game_s_per_wall_s", "game seconds per wall-clock second", 5000, true},
+    {"BM_Career", "peak_memory_MB", "peak resident memory, MB", 32},
+    {"BM_CareerFramePhases", "frame_over_phase_sum", "frame / the sum of its phases", 1.2},
+};
+
 }  // namespace
 }  // namespace furrow::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    furrow::bench::TargetReporter reporter("Career targets", furrow::bench::kTargets);
+    if (!furrow::bench::run_benchmarks(argc, argv, 3, reporter)) return 1;
+    reporter.summary();
+    benchmark::Shutdown();
+    return 0;
+}

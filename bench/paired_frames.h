@@ -1,8 +1,8 @@
 #pragma once
 // Two hosts of the same game stepped frame by frame in turns (alternately first, so drift and
 // cache warmth fall on both alike), one with the measured condition and one without: each side's
-// frame times and heap allocations, the ratios between them, and a report of targets against the
-// median of the repetitions. Only ratios within the run count.
+// frame times and heap allocations and the ratios between them (bench/targets.h reports them
+// against their targets). Only ratios within the run count.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/allocation_count.h"
+#include "bench/targets.h"
 #include "platform/engine/engine.h"
 
 namespace furrow::bench {
@@ -59,11 +60,6 @@ inline void step_pair(benchmark::State& state, engine::Engine& measured, engine:
         m();
     }
     state.SetIterationTime(pair.measured.back());
-}
-
-inline double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
 inline double mean(const std::vector<double>& v) {
@@ -115,50 +111,6 @@ struct Hosts {
         baseline.emplace(baseline_setting);
         if (!measured_first) measured.emplace(measured_setting);
     }
-};
-
-struct Target {
-    const char* benchmark;
-    const char* counter;
-    const char* what;
-    double limit;
-};
-
-// The console table as usual, then each target against the median of the repetitions.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    TargetReporter(const char* heading, std::vector<Target> targets)
-        : heading_(heading), targets_(std::move(targets)) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                for (const auto& [name, counter] : run.counters)
-                    values_[run.run_name.function_name + "/" + name].push_back(counter.value);
-    }
-    bool summary() const {
-        bool all = true;
-        std::printf("\n%s: median of the repetitions\n", heading_);
-        for (const Target& t : targets_) {
-            const auto found = values_.find(std::string(t.benchmark) + "/" + t.counter);
-            if (found == values_.end()) {
-                std::printf("  %-56s not run\n", t.what);
-                continue;
-            }
-            const double median = percentile(found->second, 0.5);
-            const bool met = median <= t.limit + 1e-9;
-            all = all && met;
-            std::printf("  %-56s %7.3f   target <= %.2f   %s\n", t.what, median, t.limit, met ? "met" : "MISSED");
-        }
-        std::printf("%s\n", all ? "All targets met." : "Some targets missed.");
-        return all;
-    }
-
-private:
-    const char* heading_;
-    std::vector<Target> targets_;
-    std::map<std::string, std::vector<double>> values_;
 };
 
 }  // namespace furrow::bench

@@ -51,6 +51,8 @@ struct Announcement {
 class SceneDescription : public engine::Component {
 public:
     FURROW_COMPONENT(SceneDescription)
+    void on_enable() override;
+    void on_disable() override;
 
     // --- the screen, for the front end and the bot ---
     // The labels the game writes its level number, time left and coin balance into: the
@@ -123,6 +125,8 @@ public:
 
 // The current scene's description: of the active ones, the one created last (a description kept
 // alive from an earlier scene was created before the current scene's). Null when none is active.
+// The front ends and the bot ask every frame: the answer comes from the descriptions enabled now,
+// not from a walk over the scene.
 const SceneDescription* published(const engine::Engine& engine);
 
 // What the services object the splash keeps alive publishes: the panels it lays over every later
@@ -131,6 +135,8 @@ const SceneDescription* published(const engine::Engine& engine);
 class OverlayDescription : public engine::Component {
 public:
     FURROW_COMPONENT(OverlayDescription)
+    void on_enable() override;
+    void on_disable() override;
 
     // The cookie question, up while the game waits for the player's answer (time stands still).
     engine::ObjectRef cookie_question;

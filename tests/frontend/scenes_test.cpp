@@ -260,6 +260,14 @@ TEST_F(MenuScene, PublishesTheWayToALevelAndTheShopForTheTerminalAndTheBot) {
     ASSERT_TRUE(level);
     EXPECT_EQ(level->story_levels, scenes::kStoryLevelCount);
     EXPECT_EQ(&level->menu_button->object(), &gameplay.named("completedMenu"));
+    EXPECT_EQ(scenes::published(g.engine()), d) << "each engine publishes its own scene";
+
+    // Switched off, a description is not published; on again, it is.
+    Object& holder = g.engine().find_components<scenes::SceneDescription>().at(0)->object();
+    holder.set_active(false);
+    EXPECT_EQ(scenes::published(g.engine()), nullptr);
+    holder.set_active(true);
+    EXPECT_EQ(scenes::published(g.engine()), d);
 }
 
 TEST_F(MenuScene, PrivacyAcceptOpensTheMenuAndThePlayButtonsLeaveForTheLevel) {
