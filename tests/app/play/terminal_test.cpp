@@ -114,6 +114,16 @@ private:
     static inline int count_ = 0;
 };
 
+// A first start, as a player meets it: the cookie question answered yes, the start-up advert
+// closed, and the menu's privacy notice on screen.
+bool past_the_splash(const Tmux& tmux) {
+    if (!tmux.wait_for("[y] Yes, allow cookies")) return false;
+    tmux.keys("y");
+    if (!tmux.wait_for("App-open advert")) return false;
+    tmux.keys("Escape");
+    return tmux.wait_for("Before you play");
+}
+
 TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
@@ -232,11 +242,7 @@ TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     const std::string command = furrow_play() + " --data " + quote(data.path().string());
     Tmux tmux(command);
     ASSERT_TRUE(tmux.wait_for("Furrow | Splash"));
-    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
-    tmux.keys("y");
-    ASSERT_TRUE(tmux.wait_for("App-open advert"));
-    tmux.keys("Escape");
-    ASSERT_TRUE(tmux.wait_for("Before you play"));
+    ASSERT_TRUE(past_the_splash(tmux));
     tmux.keys("Down");
     tmux.keys("Enter");
     ASSERT_TRUE(tmux.wait_for("[p] Play"));
@@ -336,11 +342,7 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     Tmux tmux(
         furrow_play() + " --data " + quote(played.path().string()) + " --record " + quote(recording) + " --seed 7", 120,
         40);
-    ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
-    tmux.keys("y");
-    ASSERT_TRUE(tmux.wait_for("App-open advert"));
-    tmux.keys("Escape");
-    ASSERT_TRUE(tmux.wait_for("Before you play"));
+    ASSERT_TRUE(past_the_splash(tmux));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("[t] Tractor shop"));
     tmux.keys("t");
