@@ -77,6 +77,13 @@ public:
         ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << s;
         return false;
     }
+    // Quits through the quit question, answered yes; true once the game has exited with 0.
+    bool quit() const {
+        keys("q");
+        if (!wait_for("Quit Furrow?")) return false;
+        keys("y");
+        return wait_for("EXIT=0");
+    }
     // Sends `keys` every fifth of a second until the screen holds `text`.
     bool keep_sending(const std::string& keys, const std::string& text, double seconds = 15) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -140,10 +147,7 @@ TEST(PlayInTmux, TinyFarmKeysQuitAndSignal) {
         tmux.keys("Tab");
         EXPECT_TRUE(tmux.wait_for("[warning] Bell rang")) << "the engine log, in the full log view";
         tmux.keys("Escape");
-        tmux.keys("q");
-        ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
-        tmux.keys("y");
-        ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+        ASSERT_TRUE(tmux.quit());
         tmux.expect_restored();
     }
     EXPECT_NE(output_of("cat " + quote((data.path() / "play.log").string())).find("Bell rang"), std::string::npos)
@@ -375,10 +379,7 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for("| PAUSED"));
     tmux.keys("c");
-    tmux.keys("q");
-    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
-    tmux.keys("y");
-    ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+    ASSERT_TRUE(tmux.quit());
 
     const std::string script = furrow::test_support::read_file(recording);
     for (const char* line :
@@ -411,10 +412,7 @@ TEST(PlayInTmux, TheIosGateAsksForTrackingAndTheAnswerOpensTheSplash) {
     ASSERT_TRUE(tmux.wait_for("[y] Yes, allow cookies"));
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("Before you play"));
-    tmux.keys("q");
-    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
-    tmux.keys("y");
-    ASSERT_TRUE(tmux.wait_for("EXIT=0"));
+    ASSERT_TRUE(tmux.quit());
 }
 
 }  // namespace
