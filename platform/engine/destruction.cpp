@@ -77,6 +77,7 @@ void Engine::destroy_now(Object& object, bool callbacks) {
     destroy_tree(object, destroy_tree);
     if (object.parent_ && !object.parent_->dying_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.mark_world_stale();
     sweep_wanted_ = true;
 }
 

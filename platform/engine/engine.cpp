@@ -229,6 +229,13 @@ void Engine::take_moved(std::vector<Handle<Object>>& out) {
         if (Object* o = h.get()) o->move_noted_ = false;
 }
 
+void Engine::take_reparented(std::vector<Handle<Object>>& out) {
+    out.clear();
+    std::swap(out, reparented_);
+    for (Handle<Object> h : out)
+        if (Object* o = h.get()) o->reparent_noted_ = false;
+}
+
 void Engine::dispatch_contact(Object& self, Object& other, bool entered) {
     if (self.dead_ || !self.active_in_hierarchy()) return;
     for (std::size_t i = 0; i < self.components_.size(); ++i) {

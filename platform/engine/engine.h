@@ -228,6 +228,8 @@ public:
     void dispatch_contact(Object& self, Object& other, bool entered);
     // Objects whose transform changed since the last call (their subtrees moved with them).
     void take_moved(std::vector<Handle<Object>>& out);
+    // Objects moved under another parent since the last call (a subset of the moved ones).
+    void take_reparented(std::vector<Handle<Object>>& out);
     void track_moves(bool on) { track_moves_ = on; }
     // Components now in the per-frame list of that callback (its live entries).
     std::size_t frame_list_size(Hook hook) const;
@@ -325,7 +327,7 @@ private:
     HookList hooks_[kHookCount];
     std::vector<Handle<Component>> start_queue_;
     std::vector<DestroyMark> destroy_queue_;
-    std::vector<Handle<Object>> moved_;
+    std::vector<Handle<Object>> moved_, reparented_;
     bool track_moves_ = false;
     bool in_physics_ = false;
     // Walks and frames under way; memory of destroyed objects is freed when it drops to 0.
@@ -419,7 +421,7 @@ std::vector<T*> Engine::find_components(bool include_inactive) const {
     for (const auto& o : objects_) {
         if (o->dead_ || (!include_inactive && !o->active_in_hierarchy())) continue;
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     }
     return out;
 }

@@ -89,6 +89,10 @@ void Engine::activation_changed(Object& object, bool now_active) {
 }
 
 void Engine::reparented(Object& object) {
+    if (track_moves_ && !object.reparent_noted_) {
+        object.reparent_noted_ = true;
+        reparented_.push_back(object.handle_);
+    }
     // Moved out from under the build's objects: no new parent's walk will reach it.
     if (building_ && object.in_build_ && (!object.parent_ || !object.parent_->in_build_))
         build_entries_.push_back({object.handle_, {}});
