@@ -105,7 +105,8 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
     phase_since_ = started;
     running_at_ = engine_.unscaled_time();
     while (phase_ != Phase::done) {
-        const Screen screen = read_screen();
+        read_screen(screen_);
+        const Screen& screen = screen_;
         if (std::optional<Move> answer = answer_overlays()) {
             running_at_ = engine_.unscaled_time();
             act(*answer, screen);
@@ -130,26 +131,27 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
 
 // --- read ---
 
-Autoplayer::Screen Autoplayer::read_screen() const {
-    Screen s;
+void Autoplayer::read_screen(Screen& s) const {
     s.loaded = engine_.scene_loads() != scene_loads_ && !engine_.scene_load_pending();
     s.scene = engine_.active_scene().index;
     s.failed = active(failed_panel_);
     s.completed = active(completed_panel_);
     s.cutscene = std::any_of(cutscenes_.begin(), cutscenes_.end(), [](const auto& t) { return t && t->playing(); });
     s.body = engine::player_body(engine_);
+    s.vehicle = nullptr;
     if (s.body)
         if (auto* vehicle = s.body->get_component<engine::VehicleController>();
             vehicle && vehicle->is_active_and_enabled())
             s.vehicle = vehicle;
+    s.direction_marker = nullptr;
     for (const engine::ObjectRef& m : direction_markers_)
         if (active(m)) {
             s.direction_marker = m.get();
             break;
         }
+    s.standing.clear();
     for (const Marker& m : markers_)
         if (m.volume && m.volume->is_active_and_enabled()) s.standing.push_back(m.centre);
-    return s;
 }
 
 // What the scene publishes for the level that has just loaded; what stands still is read once.
@@ -188,6 +190,7 @@ void Autoplayer::begin_level() {
     for (const auto& volume : d.counted_markers)
         if (volume && volume->object().root().active_self())
             markers_.push_back({volume, volume->object().to_world(volume->centre), volume->size.x});
+    screen_.standing.reserve(markers_.size());
     // A cutscene with its own camera takes the screen: the player watches it.
     for (engine::TimelinePlayer* timeline : engine_.find_components<engine::TimelinePlayer>(true))
         if (!timeline->object().destroy_pending() && timeline->get_component<engine::Camera>())

@@ -182,7 +182,8 @@ private:
     };
 
     // --- read ---
-    Screen read_screen() const;
+    // Into the screen kept from the last frame, whose lists keep their room.
+    void read_screen(Screen& s) const;
     void begin_level();
 
     // --- decide ---
@@ -246,6 +247,7 @@ private:
     engine::ObjectRef completed_panel_, failed_panel_;
     engine::Ref<engine::Button> skip_button_, engine_start_button_, next_level_button_, menu_button_;
     std::vector<Marker> markers_;
+    Screen screen_;
     std::vector<engine::ObjectRef> boarding_zones_, task_zones_, direction_markers_;
     std::vector<engine::Ref<engine::TriggerVolume>> counters_;
     std::vector<engine::Ref<engine::TimelinePlayer>> cutscenes_;

@@ -23,7 +23,6 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "platform/engine/handle.h"
 #include "platform/engine/handlers.h"
@@ -171,15 +170,17 @@ std::uint32_t type_number() {
 }
 
 // Whether a component of each class (by type number) is a T, found by a type walk once per class
-// and remembered. Components live on the engine's one thread, as does this table.
+// and remembered in a table that never grows (a cast in play allocates nothing); classes past it,
+// or a component never added to an object (number 0), walk the types each time. Components live
+// on the engine's one thread, as does this table.
 template <class T>
 struct IsA {
     enum Answer : std::uint8_t { unknown, no, yes };
-    static inline std::vector<Answer> answers;
+    static constexpr std::uint32_t kClasses = 1024;
+    static inline Answer answers[kClasses] = {};
 
     static bool check(Component& c, std::uint32_t type) {
-        if (type == 0) return dynamic_cast<T*>(&c) != nullptr;  // never added to an object
-        if (type >= answers.size()) answers.resize(type + 1, unknown);
+        if (type == 0 || type >= kClasses) return dynamic_cast<T*>(&c) != nullptr;
         Answer& a = answers[type];
         if (a == unknown) a = dynamic_cast<T*>(&c) ? yes : no;
         return a == yes;

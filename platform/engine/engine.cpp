@@ -121,7 +121,8 @@ void Engine::sweep(HookList& list, bool sort) {
     std::erase(list.items, nullptr);
     list.holes = 0;
     if (sort) {
-        std::stable_sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
+        // Sequences are unique, so this order is total and a plain sort keeps it.
+        std::sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
             return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
         });
         list.unsorted = false;

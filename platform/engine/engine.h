@@ -244,6 +244,7 @@ private:
     friend class Component;
     friend class ServiceQueue;
     class Busy;
+    class ChildSnapshot;
 
     struct HookList {
         std::vector<Component*> items;
@@ -325,8 +326,16 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
     HookList hooks_[kHookCount];
+    // Components attached with each hook and not destroyed: how large its list may grow.
+    std::size_t hooked_[kHookCount] = {0, 0, 0};
     std::vector<Handle<Component>> start_queue_;
     std::vector<DestroyMark> destroy_queue_;
+    // Scratch of the phases and walks, kept so that a steady frame allocates nothing: the round
+    // of first frames under way, the marks being carried out, the children walks started with.
+    std::vector<Handle<Component>> start_round_;
+    std::vector<Component*> start_due_;
+    std::vector<DestroyMark> destroying_;
+    std::vector<Object*> walk_children_;
     std::vector<Handle<Object>> moved_, reparented_;
     bool track_moves_ = false;
     bool in_physics_ = false;

@@ -255,6 +255,19 @@ struct PhysicsWorld::Impl {
 
     void pair(std::uint32_t x, std::uint32_t y) { current.push_back(x < y ? Pair{x, y} : Pair{y, x}); }
 
+    // Room for as many overlaps and events as there are volumes, made while volumes are added
+    // (a scene build, mostly) rather than when the overlaps grow in the middle of play.
+    void make_room() {
+        const std::size_t n = slots.size();
+        if (current.capacity() >= n) return;
+        for (auto* list : {&current, &previous})
+            list->reserve(2 * n);
+        for (auto* list : {&events, &entered_this_frame})
+            list->reserve(4 * n);
+        for (auto* list : {&free_slots, &dying, &freeing, &moving})
+            list->reserve(2 * n);
+    }
+
     // The shape test for one candidate pair; volumes that move together never meet.
     void test(std::uint32_t x, std::uint32_t y, PhysicsStats& stats) {
         const Slot& a = slots[x];
@@ -460,6 +473,7 @@ void PhysicsWorld::add(TriggerVolume& volume) {
     } else {
         s = static_cast<std::uint32_t>(m.slots.size());
         m.slots.emplace_back();
+        m.make_room();
     }
     m.slots[s] = Impl::Slot{};
     m.slots[s].volume = &volume;
