@@ -170,9 +170,8 @@ std::uint32_t type_number() {
 }
 
 // Whether a component of each class (by type number) is a T, found by a type walk once per class
-// and remembered in a table that never grows (a cast in play allocates nothing); classes past it,
-// or a component never added to an object (number 0), walk the types each time. Components live
-// on the engine's one thread, as does this table.
+// and remembered in a table that never grows (a cast in play allocates nothing); classes past it
+// walk the types each time. Components live on the engine's one thread, as does this table.
 template <class T>
 struct IsA {
     enum Answer : std::uint8_t { unknown, no, yes };
@@ -180,7 +179,7 @@ struct IsA {
     static inline Answer answers[kClasses] = {};
 
     static bool check(Component& c, std::uint32_t type) {
-        if (type == 0 || type >= kClasses) return dynamic_cast<T*>(&c) != nullptr;
+        if (type >= kClasses) return dynamic_cast<T*>(&c) != nullptr;
         Answer& a = answers[type];
         if (a == unknown) a = dynamic_cast<T*>(&c) ? yes : no;
         return a == yes;
@@ -200,6 +199,7 @@ T* component_cast(Component* c) {
     } else {
         if (!c) return nullptr;
         if (c->type_ == detail::type_number<Plain>()) return static_cast<T*>(c);
+        if (c->type_ == 0) return dynamic_cast<T*>(c);  // never added to an object: no class number
         if constexpr (std::is_final_v<Plain>)
             return nullptr;
         else
