@@ -149,9 +149,14 @@ void Autoplayer::read_screen(Screen& s) const {
             s.direction_marker = m.get();
             break;
         }
+    if (s.standing_read_at == engine_.lifecycle_changes()) return;
+    s.standing_read_at = engine_.lifecycle_changes();
     s.standing.clear();
     for (const Marker& m : markers_)
-        if (m.volume && m.volume->is_active_and_enabled()) s.standing.push_back(m.centre);
+        if (m.volume && m.volume->is_active_and_enabled()) {
+            if (s.standing.empty()) s.standing_size = m.size;
+            s.standing.push_back(m.centre);
+        }
 }
 
 // What the scene publishes for the level that has just loaded; what stands still is read once.
@@ -168,6 +173,7 @@ void Autoplayer::begin_level() {
     body_ = {};
     steering_.reset();
     markers_.clear();
+    screen_.standing_read_at.reset();
     cutscenes_.clear();
     standing_ = 0;
 
@@ -531,7 +537,7 @@ std::optional<Autoplayer::Move> Autoplayer::work_field(const Screen& screen) {
         pass_.reset();
         return std::nullopt;
     }
-    const FieldGeometry g = field_geometry(body, *screen.vehicle, *counter_);
+    const FieldGeometry g = field_geometry(body, *screen.vehicle, *counter_, screen.standing_size);
     if (pass_ && pass_finished(*pass_, g, screen.standing)) pass_.reset();
     if (!pass_) {
         pass_ = next_pass(screen.standing, g.implement, g.at, body.yaw());
@@ -545,15 +551,11 @@ std::optional<Autoplayer::Move> Autoplayer::work_field(const Screen& screen) {
 }
 
 Autoplayer::FieldGeometry Autoplayer::field_geometry(const Object& body, const engine::VehicleController& vehicle,
-                                                     const engine::TriggerVolume& counter) const {
+                                                     const engine::TriggerVolume& counter, float marker_size) const {
     FieldGeometry g;
     g.implement.width = counter.size.x;
     g.implement.turn_radius = vehicle.wheelbase / std::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
-    for (const Marker& m : markers_)
-        if (m.volume && m.volume->is_active_and_enabled()) {
-            g.implement.marker_size = m.size;
-            break;
-        }
+    g.implement.marker_size = marker_size;
     g.at = body.position();
     g.counter_at = counter.object().to_world(counter.centre);
     // How far the counting volume trails the vehicle's origin; the harvester's is under it.

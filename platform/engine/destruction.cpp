@@ -49,6 +49,7 @@ void Engine::end_component(Component& c, bool callbacks) {
     routines_.stop_running_on(c);
     if (c.state_ == Lifecycle::running) leave_lists(c);
     const bool created = c.state_ != Lifecycle::attached && c.state_ != Lifecycle::destroyed;
+    ++lifecycle_changes_;
     if (c.state_ != Lifecycle::destroyed)
         for (int h = 0; h < kHookCount; ++h)
             if (c.hooks_ & (1u << h)) --hooked_[h];

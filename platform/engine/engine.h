@@ -233,6 +233,9 @@ public:
     void track_moves(bool on) { track_moves_ = on; }
     // Components now in the per-frame list of that callback (its live entries).
     std::size_t frame_list_size(Hook hook) const;
+    // Lifecycle transitions of every component so far: a reader of many components' states sees
+    // that none of them changed when this did not.
+    std::uint64_t lifecycle_changes() const { return lifecycle_changes_; }
 
     // Runs fn, logging instead of propagating an exception: one failing callback must not stop
     // the frame, the way a scripting error in a real engine fails just that callback.
@@ -325,6 +328,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
+    std::uint64_t lifecycle_changes_ = 0;
     HookList hooks_[kHookCount];
     // Components attached with each hook and not destroyed: how large its list may grow.
     std::size_t hooked_[kHookCount] = {0, 0, 0};

@@ -13,11 +13,13 @@ namespace furrow::engine {
 // ---------------------------------------------------------------- transitions
 
 void Engine::create(Component& c) {
+    ++lifecycle_changes_;
     c.state_ = Lifecycle::created;
     guarded(c, "on_create", [&] { c.on_create(); });
 }
 
 void Engine::enable(Component& c) {
+    ++lifecycle_changes_;
     if (c.state_ == Lifecycle::created) {
         c.state_ = Lifecycle::starting;
         if (!c.start_queued_) {
@@ -32,6 +34,7 @@ void Engine::enable(Component& c) {
 }
 
 void Engine::disable(Component& c) {
+    ++lifecycle_changes_;
     if (c.state_ == Lifecycle::starting) {
         c.state_ = Lifecycle::created;
     } else {
@@ -42,6 +45,7 @@ void Engine::disable(Component& c) {
 }
 
 void Engine::start(Component& c) {
+    ++lifecycle_changes_;
     c.state_ = Lifecycle::running;
     join_lists(c);
     guarded(c, "on_first_frame", [&] { c.on_first_frame(); });
