@@ -149,7 +149,7 @@ struct SteadyFrames {
 
     Lines lines;
     Mark last;
-    std::uint64_t decided_at = 0, stepped_at = 0;
+    std::uint64_t decided_at = 0;
 
     Mark mark(const engine::Engine& engine) const {
         const auto& objects = engine.objects();

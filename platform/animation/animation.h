@@ -34,7 +34,7 @@ private:
     std::string state_ = "Idle";
     std::string last_trigger_;
     int trigger_count_ = 0;
-    double played_ = 0;      // before the stretch under way
+    double played_ = 0;         // before the stretch under way
     double playing_since_ = 0;  // engine time the stretch began, while enabled
 };
 

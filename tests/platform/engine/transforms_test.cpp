@@ -80,12 +80,24 @@ TEST(Transforms, EveryChangeReachesTheObjectAndItsSubtree) {
         std::function<void(Trees&)> change;
     };
     const Case cases[] = {
-        {"root moved", [](Trees& t) { t.yard.set_local_position({-4, 0, 9}); }},
+        {"root moved",
+         [](Trees& t) {
+             t.yard.set_local_position({-4, 0, 9});
+         }},
         {"root turned", [](Trees& t) { t.yard.set_local_yaw(-120); }},
-        {"middle moved in world terms", [](Trees& t) { t.barn.set_position({10, 1, -3}); }},
+        {"middle moved in world terms",
+         [](Trees& t) {
+             t.barn.set_position({10, 1, -3});
+         }},
         {"middle turned in world terms", [](Trees& t) { t.barn.set_yaw(75); }},
-        {"middle placed and turned", [](Trees& t) { t.loft.set_position_and_yaw({3, 0, 3}, 190); }},
-        {"leaf moved", [](Trees& t) { t.hook.set_local_position({0, 2, 0}); }},
+        {"middle placed and turned",
+         [](Trees& t) {
+             t.loft.set_position_and_yaw({3, 0, 3}, 190);
+         }},
+        {"leaf moved",
+         [](Trees& t) {
+             t.hook.set_local_position({0, 2, 0});
+         }},
         {"middle under another tree", [](Trees& t) { t.barn.set_parent(&t.gate); }},
         {"middle made a root", [](Trees& t) { t.loft.set_parent(nullptr); }},
         {"other tree under the leaf", [](Trees& t) { t.field.set_parent(&t.hook); }},

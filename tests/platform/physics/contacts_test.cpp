@@ -230,7 +230,9 @@ TEST(Contacts, EveryChangeOfPlaceBodyOrParentGivesTheContactsTheShapesSay) {
     };
     const Case cases[] = {
         {"a body teleported onto a static volume",
-         [](Yard& y) { y.tractor.set_position({20, 0, 0}); },
+         [](Yard& y) {
+             y.tractor.set_position({20, 0, 0});
+         },
          {{"Gate", "Plough"}}},
         {"the static volume disabled", [](Yard& y) { y.gate.get_component<TriggerVolume>()->set_enabled(false); }, {}},
         {"and enabled again",
@@ -239,7 +241,9 @@ TEST(Contacts, EveryChangeOfPlaceBodyOrParentGivesTheContactsTheShapesSay) {
         {"its object switched off", [](Yard& y) { y.gate.set_active(false); }, {}},
         {"and on again", [](Yard& y) { y.gate.set_active(true); }, {{"Gate", "Plough"}}},
         {"the parent of a static volume teleported",
-         [](Yard& y) { y.pump.set_position({20, 0, -1}); },
+         [](Yard& y) {
+             y.pump.set_position({20, 0, -1});
+         },
          {{"Gate", "Plough"}, {"Well", "Plough"}}},
         {"the parent of a static volume turned", [](Yard& y) { y.pump.set_yaw(180); }, {{"Gate", "Plough"}}},
         {"a body disabled and its object moved by code onto another body",
@@ -261,11 +265,11 @@ TEST(Contacts, EveryChangeOfPlaceBodyOrParentGivesTheContactsTheShapesSay) {
              y.plough.set_parent(nullptr);
          },
          {}},
-        {"a static volume put under another body",
-         [](Yard& y) { y.gate.set_parent(&y.cart); },
-         {{"Gate", "Plough"}}},
+        {"a static volume put under another body", [](Yard& y) { y.gate.set_parent(&y.cart); }, {{"Gate", "Plough"}}},
         {"a body added to a static volume's object, which drives off",
-         [](Yard& y) { y.plough.add_component<Body>().velocity = {0, 0, 100}; },
+         [](Yard& y) {
+             y.plough.add_component<Body>().velocity = {0, 0, 100};
+         },
          {}},
         {"that body stopped and put on another body's volume",
          [](Yard& y) {
