@@ -27,7 +27,9 @@ build: configure
 test: build
 	ctest --preset $(PRESET)
 
-play: build
+# Only the game: the test suites wait for `make test`.
+play: configure
+	cmake --build --preset $(PRESET) --target furrow
 	$(FURROW) play
 
 bench: build

@@ -1,8 +1,14 @@
 // The whole career under the autoplayer, headless, from a fresh data directory per iteration,
 // from the first scene: the splash, the menu (and its shop) before each level: game seconds
-// simulated per wall-clock second (target: at least 5000) and the process's peak resident memory
+// simulated per wall-clock second (target: at least 15,000) and the process's peak resident memory
 // (target: at most 32 MB). Both are figures of one run against itself — game
 // time against the wall time it took — not timings compared with a fixed limit.
+//
+// Heap allocations in each steady frame of the career's levels (target: none in any of them): an
+// engine step from boarding a vehicle to the completed panel, with no scene load, no object made
+// or destroyed and no log line in it. The maximum is the figure, not the mean, so that one
+// allocating frame in thousands still shows. The bot's own reading and deciding before each such
+// frame is counted apart: it is no part of the game's frame, but it runs with every one.
 //
 // A frame against the sum of its phases (target: at most 1.2): the engine has no hook that times
 // its phases, so probes stand at their edges. A component with the lowest execution order opens
@@ -16,11 +22,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -30,9 +38,12 @@
 #include "app/autoplay/autoplayer.h"
 #include "app/game_host.h"
 #include "app/runner/runner.h"
+#include "bench/allocation_count.h"
 #include "bench/run_benchmarks.h"
 #include "bench/targets.h"
 #include "platform/engine/engine.h"
+#include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 
 namespace furrow::bench {
 namespace {
@@ -116,6 +127,63 @@ public:
     void frame_end() override { g_clock->frame_end = Clock::now(); }
 };
 
+// Allocations frame by frame; each frame is judged steady or not by what it did.
+struct SteadyFrames {
+    std::uint64_t frames = 0, allocating = 0, max_allocations = 0, total = 0;
+    std::uint64_t bot_allocating = 0, bot_max_allocations = 0;
+
+    class Lines : public engine::LogSink {
+    public:
+        void write(const engine::LogEntry&) override { ++count; }
+        std::uint64_t count = 0;
+    };
+
+    // What a frame may not change to be steady.
+    struct Mark {
+        std::uint64_t scene_loads = 0, log_lines = 0;
+        std::size_t objects = 0;
+        std::uint64_t last_object = 0;
+        bool load_pending = false;
+        friend bool operator==(const Mark&, const Mark&) = default;
+    };
+
+    Lines lines;
+    Mark last;
+    std::uint64_t decided_at = 0;
+
+    Mark mark(const engine::Engine& engine) const {
+        const auto& objects = engine.objects();
+        return {engine.scene_loads(), lines.count, objects.size(), objects.empty() ? 0 : objects.back()->sequence(),
+                engine.scene_load_pending()};
+    }
+    // On a vehicle, before the completed panel.
+    static bool boarded(engine::Engine& engine) {
+        const engine::Object* body = engine::player_body(engine);
+        const auto* vehicle = body ? body->get_component<engine::VehicleController>() : nullptr;
+        const scenes::SceneDescription* scene = scenes::published(engine);
+        return vehicle && vehicle->is_active_and_enabled() && scene && scene->completed_panel &&
+               !scene->completed_panel->active_in_hierarchy();
+    }
+    void step(engine::Engine& engine, double dt) {
+        const std::uint64_t before = allocations();
+        engine.step(dt);
+        const std::uint64_t after = allocations();
+        const std::uint64_t made = after - before, bot_made = before - decided_at;
+        const Mark m = mark(engine);
+        if (m == last && boarded(engine)) {
+            ++frames;
+            total += made;
+            if (made > 0) ++allocating;
+            max_allocations = std::max(max_allocations, made);
+            if (bot_made > 0) ++bot_allocating;
+            bot_max_allocations = std::max(bot_max_allocations, bot_made);
+        }
+        last = m;
+        // Reading the marks is not the bot's: its next decision starts here.
+        decided_at = allocations();
+    }
+};
+
 class NullBuffer : public std::streambuf {
 protected:
     int overflow(int c) override { return c; }
@@ -127,7 +195,7 @@ struct CareerRun {
     bool career_over = false;
 };
 
-CareerRun play_career(PhaseClock* phases) {
+CareerRun play_career(PhaseClock* phases, SteadyFrames* steady = nullptr) {
     std::string pattern = (fs::temp_directory_path() / "furrow-career-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     const fs::path dir = pattern;
@@ -157,6 +225,13 @@ CareerRun play_career(PhaseClock* phases) {
                 phases->whole += PhaseClock::seconds(start, end);
                 ++phases->frames;
             });
+        }
+        std::optional<engine::ScopedSink> watch_lines;
+        if (steady) {
+            watch_lines.emplace(host.engine().log(), steady->lines);
+            steady->last = steady->mark(host.engine());
+            steady->decided_at = allocations();
+            bot.set_stepper([steady](engine::Engine& engine, double dt) { steady->step(engine, dt); });
         }
         NullBuffer null_buffer;
         std::ostream quiet(&null_buffer);
@@ -195,6 +270,25 @@ void BM_Career(benchmark::State& state) {
 }
 BENCHMARK(BM_Career)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_CareerSteadyFrames(benchmark::State& state) {
+    SteadyFrames steady;
+    bool every_career_over = true;
+    for (auto _ : state)
+        every_career_over = play_career(nullptr, &steady).career_over && every_career_over;
+    if (!every_career_over) state.SkipWithError("a career run did not reach its end");
+    // A career without steady frames measured nothing.
+    if (steady.frames == 0) state.SkipWithError("no steady frame was seen");
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["steady_frames"] = static_cast<double>(steady.frames) / iterations;
+    state.counters["allocating_frames"] = static_cast<double>(steady.allocating) / iterations;
+    state.counters["max_allocations"] = static_cast<double>(steady.max_allocations);
+    state.counters["mean_allocations"] =
+        steady.frames ? static_cast<double>(steady.total) / static_cast<double>(steady.frames) : 0;
+    state.counters["bot_allocating_frames"] = static_cast<double>(steady.bot_allocating) / iterations;
+    state.counters["bot_max_allocations"] = static_cast<double>(steady.bot_max_allocations);
+}
+BENCHMARK(BM_CareerSteadyFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The same career with the probes in; its own throughput is not the figure (the probes cost a
 // little), the ratio and the phases' shares are.
 void BM_CareerFramePhases(benchmark::State& state) {
@@ -219,8 +313,9 @@ void BM_CareerFramePhases(benchmark::State& state) {
 BENCHMARK(BM_CareerFramePhases)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 const std::vector<Target> kTargets = {
-    {"BM_Career", "game_s_per_wall_s", "game seconds per wall-clock second", 5000, true},
+    {"BM_Career", "game_s_per_wall_s", "game seconds per wall-clock second", 15000, true},
     {"BM_Career", "peak_memory_MB", "peak resident memory, MB", 32},
+    {"BM_CareerSteadyFrames", "max_allocations", "allocations in a steady frame, the most", 0},
     {"BM_CareerFramePhases", "frame_over_phase_sum", "frame / the sum of its phases", 1.2},
 };
 

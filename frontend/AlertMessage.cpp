@@ -14,7 +14,8 @@ namespace {
 // alert shown again in the frame that removed its tap-to-close must get a working one.
 engine::PointerEventTrigger* live_trigger(engine::Object& panel) {
     for (const auto& c : panel.components())
-        if (auto* trigger = dynamic_cast<engine::PointerEventTrigger*>(c.get()); trigger && !trigger->destroy_pending())
+        if (auto* trigger = engine::component_cast<engine::PointerEventTrigger>(c.get());
+            trigger && !trigger->destroy_pending())
             return trigger;
     return nullptr;
 }

@@ -32,7 +32,7 @@ constexpr std::array kKinds{
 
 engine::TriggerVolume* box_volume(const engine::Object& marker) {
     for (const auto& c : marker.components())
-        if (auto* volume = dynamic_cast<engine::TriggerVolume*>(c.get()))
+        if (auto* volume = engine::component_cast<engine::TriggerVolume>(c.get()))
             if (volume->shape == engine::VolumeShape::box) return volume;
     return nullptr;
 }

@@ -67,8 +67,9 @@ void Text_Animation::on_update() {
         const float typed = std::floor(timeElapsed);
         const std::size_t n =
             typed <= 0 ? 0 : (typed >= static_cast<float>(length) ? length : static_cast<std::size_t>(typed));
-        textComponent->text = std::string(utf16_prefix(targetText, n));
-    } else {
+        // Into the label's own buffer: a new string each frame would allocate.
+        textComponent->text.assign(utf16_prefix(targetText, n));
+    } else if (textComponent->text != targetText) {
         textComponent->text = targetText;
     }
 }

@@ -105,7 +105,8 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
     phase_since_ = started;
     running_at_ = engine_.unscaled_time();
     while (phase_ != Phase::done) {
-        const Screen screen = read_screen();
+        read_screen(screen_);
+        const Screen& screen = screen_;
         if (std::optional<Move> answer = answer_overlays()) {
             running_at_ = engine_.unscaled_time();
             act(*answer, screen);
@@ -130,26 +131,32 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
 
 // --- read ---
 
-Autoplayer::Screen Autoplayer::read_screen() const {
-    Screen s;
+void Autoplayer::read_screen(Screen& s) const {
     s.loaded = engine_.scene_loads() != scene_loads_ && !engine_.scene_load_pending();
     s.scene = engine_.active_scene().index;
     s.failed = active(failed_panel_);
     s.completed = active(completed_panel_);
     s.cutscene = std::any_of(cutscenes_.begin(), cutscenes_.end(), [](const auto& t) { return t && t->playing(); });
     s.body = engine::player_body(engine_);
+    s.vehicle = nullptr;
     if (s.body)
         if (auto* vehicle = s.body->get_component<engine::VehicleController>();
             vehicle && vehicle->is_active_and_enabled())
             s.vehicle = vehicle;
+    s.direction_marker = nullptr;
     for (const engine::ObjectRef& m : direction_markers_)
         if (active(m)) {
             s.direction_marker = m.get();
             break;
         }
+    if (s.standing_read_at == engine_.lifecycle_changes()) return;
+    s.standing_read_at = engine_.lifecycle_changes();
+    s.standing.clear();
     for (const Marker& m : markers_)
-        if (m.volume && m.volume->is_active_and_enabled()) s.standing.push_back(m.centre);
-    return s;
+        if (m.volume && m.volume->is_active_and_enabled()) {
+            if (s.standing.empty()) s.standing_size = m.size;
+            s.standing.push_back(m.centre);
+        }
 }
 
 // What the scene publishes for the level that has just loaded; what stands still is read once.
@@ -166,6 +173,7 @@ void Autoplayer::begin_level() {
     body_ = {};
     steering_.reset();
     markers_.clear();
+    screen_.standing_read_at.reset();
     cutscenes_.clear();
     standing_ = 0;
 
@@ -188,6 +196,7 @@ void Autoplayer::begin_level() {
     for (const auto& volume : d.counted_markers)
         if (volume && volume->object().root().active_self())
             markers_.push_back({volume, volume->object().to_world(volume->centre), volume->size.x});
+    screen_.standing.reserve(markers_.size());
     // A cutscene with its own camera takes the screen: the player watches it.
     for (engine::TimelinePlayer* timeline : engine_.find_components<engine::TimelinePlayer>(true))
         if (!timeline->object().destroy_pending() && timeline->get_component<engine::Camera>())
@@ -528,7 +537,7 @@ std::optional<Autoplayer::Move> Autoplayer::work_field(const Screen& screen) {
         pass_.reset();
         return std::nullopt;
     }
-    const FieldGeometry g = field_geometry(body, *screen.vehicle, *counter_);
+    const FieldGeometry g = field_geometry(body, *screen.vehicle, *counter_, screen.standing_size);
     if (pass_ && pass_finished(*pass_, g, screen.standing)) pass_.reset();
     if (!pass_) {
         pass_ = next_pass(screen.standing, g.implement, g.at, body.yaw());
@@ -542,15 +551,11 @@ std::optional<Autoplayer::Move> Autoplayer::work_field(const Screen& screen) {
 }
 
 Autoplayer::FieldGeometry Autoplayer::field_geometry(const Object& body, const engine::VehicleController& vehicle,
-                                                     const engine::TriggerVolume& counter) const {
+                                                     const engine::TriggerVolume& counter, float marker_size) const {
     FieldGeometry g;
     g.implement.width = counter.size.x;
     g.implement.turn_radius = vehicle.wheelbase / std::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
-    for (const Marker& m : markers_)
-        if (m.volume && m.volume->is_active_and_enabled()) {
-            g.implement.marker_size = m.size;
-            break;
-        }
+    g.implement.marker_size = marker_size;
     g.at = body.position();
     g.counter_at = counter.object().to_world(counter.centre);
     // How far the counting volume trails the vehicle's origin; the harvester's is under it.

@@ -143,6 +143,10 @@ private:
         engine::VehicleController* vehicle = nullptr;  // the body's, when it drives
         engine::Object* direction_marker = nullptr;    // the beacon that is up
         std::vector<engine::Vec3> standing;            // centres of the counted markers still standing
+        float standing_size = 1;                       // across a row, of the first of them
+        // The engine's lifecycle count when `standing` was read: no marker can have fallen or
+        // come back while it stays the same.
+        std::optional<std::uint64_t> standing_read_at;
     };
 
     // What to do with the inputs this frame.
@@ -182,7 +186,8 @@ private:
     };
 
     // --- read ---
-    Screen read_screen() const;
+    // Into the screen kept from the last frame, whose lists keep their room.
+    void read_screen(Screen& s) const;
     void begin_level();
 
     // --- decide ---
@@ -202,8 +207,9 @@ private:
     Move walk(const Screen& screen);
     Move drive(const Screen& screen);
     std::optional<Move> work_field(const Screen& screen);
+    // `marker_size`: the first standing marker's, across a row.
     FieldGeometry field_geometry(const engine::Object& body, const engine::VehicleController& vehicle,
-                                 const engine::TriggerVolume& counter) const;
+                                 const engine::TriggerVolume& counter, float marker_size) const;
     bool pass_finished(const Pass& pass, const FieldGeometry& g, const std::vector<engine::Vec3>& standing) const;
     Move follow_pass(const FieldGeometry& g);
     void note_progress(const Screen& screen);
@@ -246,6 +252,7 @@ private:
     engine::ObjectRef completed_panel_, failed_panel_;
     engine::Ref<engine::Button> skip_button_, engine_start_button_, next_level_button_, menu_button_;
     std::vector<Marker> markers_;
+    Screen screen_;
     std::vector<engine::ObjectRef> boarding_zones_, task_zones_, direction_markers_;
     std::vector<engine::Ref<engine::TriggerVolume>> counters_;
     std::vector<engine::Ref<engine::TimelinePlayer>> cutscenes_;

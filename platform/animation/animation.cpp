@@ -10,15 +10,29 @@ void Animator::set_trigger(std::string_view trigger) {
     ++trigger_count_;
     if (const auto it = transitions.find(trigger); it != transitions.end() && it->second != state_) {
         state_ = it->second;
-        state_time_ = 0;
+        played_ = 0;
+        playing_since_ = engine().time();
     }
 }
 
+double Animator::state_time() const {
+    return played_ + (is_active_and_enabled() ? engine().time() - playing_since_ : 0.0);
+}
+
+void Animator::on_enable() { playing_since_ = engine().time(); }
+
+void Animator::on_disable() { played_ += engine().time() - playing_since_; }
+
 void TimelinePlayer::on_enable() {
     time_ = 0;
-    started_at_ = ++counter_;
+    std::erase_if(enabled_, [this](const Ref<TimelinePlayer>& t) { return !t || t.get() == this; });
+    enabled_.emplace_back(this);
     for (const auto& o : hide_while_playing)
         if (o) o->set_active(false);
+}
+
+void TimelinePlayer::on_disable() {
+    std::erase_if(enabled_, [this](const Ref<TimelinePlayer>& t) { return !t || t.get() == this; });
 }
 
 void TimelinePlayer::on_update() {
@@ -34,10 +48,9 @@ const std::string& TimelinePlayer::current_line() const {
 }
 
 TimelinePlayer* TimelinePlayer::current(Engine& engine) {
-    TimelinePlayer* best = nullptr;
-    for (TimelinePlayer* t : engine.find_components<TimelinePlayer>())
-        if (t->is_active_and_enabled() && (!best || t->started_at_ > best->started_at_)) best = t;
-    return best;
+    for (auto it = enabled_.rbegin(); it != enabled_.rend(); ++it)
+        if (TimelinePlayer* t = it->get(); t && &t->engine() == &engine && t->is_active_and_enabled()) return t;
+    return nullptr;
 }
 
 }  // namespace furrow::engine

@@ -24,15 +24,18 @@ public:
     const std::string& state() const { return state_; }
     const std::string& last_trigger() const { return last_trigger_; }
     int trigger_count() const { return trigger_count_; }
-    // Seconds the current state has played while enabled.
-    double state_time() const { return state_time_; }
-    void on_update() override { state_time_ += engine().delta_time(); }
+    // Seconds of scaled time the current state has played while enabled, read off the engine's
+    // clock so that an animator costs a frame nothing.
+    double state_time() const;
+    void on_enable() override;
+    void on_disable() override;
 
 private:
     std::string state_ = "Idle";
     std::string last_trigger_;
     int trigger_count_ = 0;
-    double state_time_ = 0;
+    double played_ = 0;         // before the stretch under way
+    double playing_since_ = 0;  // engine time the stretch began, while enabled
 };
 
 // A cutscene: plays from its start each time its object becomes active, for `length` seconds of
@@ -56,17 +59,21 @@ public:
     void on_enable() override;
     void on_update() override;
 
+    void on_disable() override;
+
     double time() const { return time_; }
     bool playing() const { return is_active_and_enabled() && time_ < length; }
     bool finished() const { return time_ >= length; }
     // The narration line for the current time, or empty.
     const std::string& current_line() const;
+    // The enabled cutscene of that engine that started last, or null.
     static TimelinePlayer* current(Engine& engine);
 
 private:
     double time_ = 0;
-    std::uint64_t started_at_ = 0;
-    static inline std::uint64_t counter_ = 0;
+    // Enabled cutscenes of every engine, in the order they started; kept so that finding the
+    // current one looks at those alone.
+    static inline std::vector<Ref<TimelinePlayer>> enabled_;
 };
 
 }  // namespace furrow::engine

@@ -7,6 +7,11 @@
 
 namespace furrow::engine {
 
+std::uint32_t detail::next_type_number() {
+    static std::uint32_t last = 0;
+    return ++last;
+}
+
 Engine& Component::engine() const { return object_->engine(); }
 
 Log& Component::log() const { return object_->engine().log(); }

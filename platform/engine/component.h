@@ -118,6 +118,8 @@ private:
     friend class Engine;
     friend class RoutineScheduler;
     friend class DelayedCalls;
+    template <class T>
+    friend T* component_cast(Component* c);
 
     Object* object_ = nullptr;
     const HandlerTable* handlers_ = &empty_handler_table();
@@ -136,6 +138,8 @@ private:
     // Scheduler slot of the routine started last, so that ending a component with one routine
     // does not walk every routine.
     std::uint32_t routine_hint_ = 0;
+    // The class it was added as (detail::type_number), for casts that need no type walk.
+    std::uint32_t type_ = 0;
 };
 
 namespace detail {
@@ -157,6 +161,50 @@ constexpr int execution_order_of() {
         return 0;
 }
 
+// A small number per component class, handed out on first use: the exact-type check of a cast.
+std::uint32_t next_type_number();
+template <class T>
+std::uint32_t type_number() {
+    static const std::uint32_t number = next_type_number();
+    return number;
+}
+
+// Whether a component of each class (by type number) is a T, found by a type walk once per class
+// and remembered in a table that never grows (a cast in play allocates nothing); classes past it
+// walk the types each time. Components live on the engine's one thread, as does this table.
+template <class T>
+struct IsA {
+    enum Answer : std::uint8_t { unknown, no, yes };
+    static constexpr std::uint32_t kClasses = 1024;
+    static inline Answer answers[kClasses] = {};
+
+    static bool check(Component& c, std::uint32_t type) {
+        if (type >= kClasses) return dynamic_cast<T*>(&c) != nullptr;
+        Answer& a = answers[type];
+        if (a == unknown) a = dynamic_cast<T*>(&c) ? yes : no;
+        return a == yes;
+    }
+};
+
 }  // namespace detail
+
+// The component as a T, or null: a cast that costs a comparison when the component was added as
+// exactly T, and a table look-up otherwise.
+template <class T>
+T* component_cast(Component* c) {
+    static_assert(std::is_base_of_v<Component, T>, "component_cast casts to a component class");
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<Plain, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        if (c->type_ == detail::type_number<Plain>()) return static_cast<T*>(c);
+        if (c->type_ == 0) return dynamic_cast<T*>(c);  // never added to an object: no class number
+        if constexpr (std::is_final_v<Plain>)
+            return nullptr;
+        else
+            return detail::IsA<Plain>::check(*c, c->type_) ? static_cast<T*>(c) : nullptr;
+    }
+}
 
 }  // namespace furrow::engine

@@ -30,12 +30,15 @@ void Engine::destroy(Component& component) {
 void Engine::destruction_phase() {
     if (destroy_queue_.empty()) return;
     // Marks made by the destroy callbacks below wait for the next frame.
-    for (const DestroyMark& mark : std::exchange(destroy_queue_, {})) {
+    std::swap(destroying_, destroy_queue_);
+    destroy_queue_.clear();
+    for (const DestroyMark& mark : destroying_) {
         if (Object* o = mark.object.get())
             destroy_now(*o);
         else if (Component* c = mark.component.get())
             destroy_component_now(*c);
     }
+    destroying_.clear();
     release_dead();
 }
 
@@ -46,6 +49,10 @@ void Engine::end_component(Component& c, bool callbacks) {
     routines_.stop_running_on(c);
     if (c.state_ == Lifecycle::running) leave_lists(c);
     const bool created = c.state_ != Lifecycle::attached && c.state_ != Lifecycle::destroyed;
+    ++lifecycle_changes_;
+    if (c.state_ != Lifecycle::destroyed)
+        for (int h = 0; h < kHookCount; ++h)
+            if (c.hooks_ & (1u << h)) --hooked_[h];
     c.state_ = Lifecycle::destroyed;
     if (created && callbacks) guarded(c, "on_destroy", [&] { c.on_destroy(); });
     if (c.handle_) HandleTable<Component>::release(std::exchange(c.handle_, Handle<Component>{}));
@@ -77,6 +84,7 @@ void Engine::destroy_now(Object& object, bool callbacks) {
     destroy_tree(object, destroy_tree);
     if (object.parent_ && !object.parent_->dying_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    object.mark_world_stale();
     sweep_wanted_ = true;
 }
 

@@ -121,7 +121,8 @@ void Engine::sweep(HookList& list, bool sort) {
     std::erase(list.items, nullptr);
     list.holes = 0;
     if (sort) {
-        std::stable_sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
+        // Sequences are unique, so this order is total and a plain sort keeps it.
+        std::sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
             return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
         });
         list.unsorted = false;
@@ -227,6 +228,13 @@ void Engine::take_moved(std::vector<Handle<Object>>& out) {
     std::swap(out, moved_);
     for (Handle<Object> h : out)
         if (Object* o = h.get()) o->move_noted_ = false;
+}
+
+void Engine::take_reparented(std::vector<Handle<Object>>& out) {
+    out.clear();
+    std::swap(out, reparented_);
+    for (Handle<Object> h : out)
+        if (Object* o = h.get()) o->reparent_noted_ = false;
 }
 
 void Engine::dispatch_contact(Object& self, Object& other, bool entered) {

@@ -228,9 +228,14 @@ public:
     void dispatch_contact(Object& self, Object& other, bool entered);
     // Objects whose transform changed since the last call (their subtrees moved with them).
     void take_moved(std::vector<Handle<Object>>& out);
+    // Objects moved under another parent since the last call (a subset of the moved ones).
+    void take_reparented(std::vector<Handle<Object>>& out);
     void track_moves(bool on) { track_moves_ = on; }
     // Components now in the per-frame list of that callback (its live entries).
     std::size_t frame_list_size(Hook hook) const;
+    // Lifecycle transitions of every component so far: a reader of many components' states sees
+    // that none of them changed when this did not.
+    std::uint64_t lifecycle_changes() const { return lifecycle_changes_; }
 
     // Runs fn, logging instead of propagating an exception: one failing callback must not stop
     // the frame, the way a scripting error in a real engine fails just that callback.
@@ -242,6 +247,7 @@ private:
     friend class Component;
     friend class ServiceQueue;
     class Busy;
+    class ChildSnapshot;
 
     struct HookList {
         std::vector<Component*> items;
@@ -322,10 +328,19 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
+    std::uint64_t lifecycle_changes_ = 0;
     HookList hooks_[kHookCount];
+    // Components attached with each hook and not destroyed: how large its list may grow.
+    std::size_t hooked_[kHookCount] = {0, 0, 0};
     std::vector<Handle<Component>> start_queue_;
     std::vector<DestroyMark> destroy_queue_;
-    std::vector<Handle<Object>> moved_;
+    // Scratch of the phases and walks, kept so that a steady frame allocates nothing: the round
+    // of first frames under way, the marks being carried out, the children walks started with.
+    std::vector<Handle<Component>> start_round_;
+    std::vector<Component*> start_due_;
+    std::vector<DestroyMark> destroying_;
+    std::vector<Object*> walk_children_;
+    std::vector<Handle<Object>> moved_, reparented_;
     bool track_moves_ = false;
     bool in_physics_ = false;
     // Walks and frames under way; memory of destroyed objects is freed when it drops to 0.
@@ -419,7 +434,7 @@ std::vector<T*> Engine::find_components(bool include_inactive) const {
     for (const auto& o : objects_) {
         if (o->dead_ || (!include_inactive && !o->active_in_hierarchy())) continue;
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     }
     return out;
 }

@@ -19,4 +19,27 @@ private:
     Engine& engine_;
 };
 
+// The children of an object as they were when a walk of them began, kept on a stack that nested
+// walks share: a callback may edit the tree meanwhile, and once the stack is large enough a walk
+// allocates nothing.
+class Engine::ChildSnapshot {
+public:
+    ChildSnapshot(Engine& engine, const Object& object) : stack_(engine.walk_children_), first_(stack_.size()) {
+        stack_.insert(stack_.end(), object.children_.begin(), object.children_.end());
+        size_ = stack_.size() - first_;
+    }
+    ~ChildSnapshot() { stack_.resize(first_); }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+
+    std::size_t size() const { return size_; }
+    // By index: nested walks push onto the same stack, which may move it.
+    Object* operator[](std::size_t i) const { return stack_[first_ + i]; }
+
+private:
+    std::vector<Object*>& stack_;
+    std::size_t first_;
+    std::size_t size_;
+};
+
 }  // namespace furrow::engine

@@ -13,11 +13,13 @@ namespace furrow::engine {
 // ---------------------------------------------------------------- transitions
 
 void Engine::create(Component& c) {
+    ++lifecycle_changes_;
     c.state_ = Lifecycle::created;
     guarded(c, "on_create", [&] { c.on_create(); });
 }
 
 void Engine::enable(Component& c) {
+    ++lifecycle_changes_;
     if (c.state_ == Lifecycle::created) {
         c.state_ = Lifecycle::starting;
         if (!c.start_queued_) {
@@ -32,6 +34,7 @@ void Engine::enable(Component& c) {
 }
 
 void Engine::disable(Component& c) {
+    ++lifecycle_changes_;
     if (c.state_ == Lifecycle::starting) {
         c.state_ = Lifecycle::created;
     } else {
@@ -42,6 +45,7 @@ void Engine::disable(Component& c) {
 }
 
 void Engine::start(Component& c) {
+    ++lifecycle_changes_;
     c.state_ = Lifecycle::running;
     join_lists(c);
     guarded(c, "on_first_frame", [&] { c.on_first_frame(); });
@@ -61,6 +65,13 @@ void Engine::bring_up(Component& c) {
 
 void Engine::attached(Component& c) {
     c.sequence_ = next_sequence_++;
+    // Room in the per-frame lists for everything that may join them, made now rather than when
+    // a component joins in the middle of play. Holes wait for the end of a walk, hence twice.
+    for (int h = 0; h < kHookCount; ++h)
+        if (c.hooks_ & (1u << h)) {
+            std::vector<Component*>& items = hooks_[h].items;
+            if (items.capacity() < 2 * ++hooked_[h]) items.reserve(4 * hooked_[h]);
+        }
     Object& o = *c.object_;
     if (o.in_build_ || o.dying_) return;  // the build brings it up; a dying object never does
     if (building_) {
@@ -89,6 +100,10 @@ void Engine::activation_changed(Object& object, bool now_active) {
 }
 
 void Engine::reparented(Object& object) {
+    if (track_moves_ && !object.reparent_noted_) {
+        object.reparent_noted_ = true;
+        reparented_.push_back(object.handle_);
+    }
     // Moved out from under the build's objects: no new parent's walk will reach it.
     if (building_ && object.in_build_ && (!object.parent_ || !object.parent_->in_build_))
         build_entries_.push_back({object.handle_, {}});
@@ -103,9 +118,10 @@ void Engine::activate_tree(Object& object) {
         if (!live_here(object)) return;
         bring_up(*object.components_[i]);
     }
-    const std::vector<Object*> children = object.children_;
-    for (Object* child : children) {
+    const ChildSnapshot children(*this, object);
+    for (std::size_t i = 0; i < children.size(); ++i) {
         if (!live_here(object)) return;
+        Object* child = children[i];
         if (child->parent_ == &object && child->active_self_) activate_tree(*child);
     }
 }
@@ -122,9 +138,10 @@ void Engine::deactivate_tree(Object& object) {
         routines_.stop_owned_by(c);
         if (c.is_active_and_enabled()) disable(c);
     }
-    const std::vector<Object*> children = object.children_;
-    for (Object* child : children) {
+    const ChildSnapshot children(*this, object);
+    for (std::size_t i = 0; i < children.size(); ++i) {
         if (live_here(object)) return;
+        Object* child = children[i];
         if (child->parent_ == &object && child->active_self_) deactivate_tree(*child);
     }
 }
@@ -133,21 +150,23 @@ void Engine::run_first_frames() {
     // Each round takes the components queued so far; first-frame callbacks that enable more
     // queue them for the next round, in this phase.
     for (int round = 0; round < 64 && !start_queue_.empty(); ++round) {
-        std::vector<Component*> due;
-        due.reserve(start_queue_.size());
-        for (Handle<Component> h : std::exchange(start_queue_, {}))
+        std::swap(start_round_, start_queue_);
+        start_queue_.clear();
+        start_due_.clear();
+        for (Handle<Component> h : start_round_)
             if (Component* c = h.get()) {
                 c->start_queued_ = false;
-                if (c->state_ == Lifecycle::starting) due.push_back(c);
+                if (c->state_ == Lifecycle::starting) start_due_.push_back(c);
             }
-        std::stable_sort(due.begin(), due.end(), [](const Component* a, const Component* b) {
+        // Sequences are unique, so this order is total and a plain sort keeps it.
+        std::sort(start_due_.begin(), start_due_.end(), [](const Component* a, const Component* b) {
             return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
         });
-        std::vector<Handle<Component>> batch;
-        batch.reserve(due.size());
-        for (Component* c : due)
-            batch.push_back(c->handle_);
-        for (Handle<Component> h : batch) {
+        // Handles again, since a first frame may destroy a later one of the batch.
+        start_round_.clear();
+        for (Component* c : start_due_)
+            start_round_.push_back(c->handle_);
+        for (Handle<Component> h : start_round_) {
             Component* c = h.get();
             // An earlier first frame in this batch may have disabled it or marked it.
             if (!c || c->state_ != Lifecycle::starting) continue;

@@ -86,15 +86,30 @@ void Object::set_parent(Object* parent) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    mark_world_stale();
     set_position_and_yaw(world, world_yaw);
     engine_.reparented(*this);
     const bool now = active_in_hierarchy();
     if (was != now) engine_.activation_changed(*this, now);
 }
 
-Vec3 Object::position() const { return parent_ ? parent_->to_world(local_position_) : local_position_; }
+void Object::update_world() const {
+    if (parent_) {
+        world_position_ = parent_->to_world(local_position_);
+        world_yaw_ = wrap_degrees(parent_->yaw() + local_yaw_);
+    } else {
+        world_position_ = local_position_;
+        world_yaw_ = local_yaw_;
+    }
+    world_stale_ = false;
+}
 
-float Object::yaw() const { return parent_ ? wrap_degrees(parent_->yaw() + local_yaw_) : local_yaw_; }
+void Object::mark_world_stale() {
+    if (world_stale_) return;
+    world_stale_ = true;
+    for (Object* child : children_)
+        child->mark_world_stale();
+}
 
 Vec3 Object::to_world(Vec3 local_point) const { return position() + rotate_yaw(local_point, yaw()); }
 
@@ -119,11 +134,16 @@ void Object::set_position_and_yaw(Vec3 p, float yaw) {
     set_yaw(yaw);
 }
 
-void Object::moved() { engine_.note_moved(*this); }
+void Object::moved() {
+    mark_world_stale();
+    engine_.note_moved(*this);
+}
 
-void Object::attach(std::unique_ptr<Component> component, const HandlerTable& table, std::uint8_t hooks, int order) {
+void Object::attach(std::unique_ptr<Component> component, std::uint32_t type, const HandlerTable& table,
+                    std::uint8_t hooks, int order) {
     Component& c = *component;
     c.object_ = this;
+    c.type_ = type;
     c.handlers_ = &table;
     c.hooks_ = hooks;
     c.order_ = order;

@@ -4,6 +4,9 @@
 //
 // The transform is a position and a heading (yaw, degrees clockwise from +z seen from above),
 // both relative to the parent. The farm is flat, so a heading is all the rotation it needs.
+// The world position and heading are kept, worked out again on the first read after the object
+// or an ancestor moved, turned or changed parent: a stale object's whole subtree is stale, so
+// marking a move stops where the marks already are.
 
 #include <memory>
 #include <string>
@@ -50,8 +53,14 @@ public:
     float local_yaw() const { return local_yaw_; }
     void set_local_position(Vec3 p);
     void set_local_yaw(float yaw);
-    Vec3 position() const;
-    float yaw() const;
+    Vec3 position() const {
+        if (world_stale_) update_world();
+        return world_position_;
+    }
+    float yaw() const {
+        if (world_stale_) update_world();
+        return world_yaw_;
+    }
     void set_position(Vec3 p);
     void set_yaw(float yaw);
     void set_position_and_yaw(Vec3 p, float yaw);
@@ -84,8 +93,11 @@ private:
     friend class Engine;
     Object(Engine& engine, std::string name, std::uint64_t sequence);
 
-    void attach(std::unique_ptr<Component> component, const HandlerTable& table, std::uint8_t hooks, int order);
+    void attach(std::unique_ptr<Component> component, std::uint32_t type, const HandlerTable& table, std::uint8_t hooks,
+                int order);
     void moved();
+    void update_world() const;
+    void mark_world_stale();
 
     Engine& engine_;
     std::string name_;
@@ -97,6 +109,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 local_position_;
     float local_yaw_ = 0;
+    mutable Vec3 world_position_;
+    mutable float world_yaw_ = 0;
+    mutable bool world_stale_ = true;
     bool active_self_ = true;
     bool destroy_pending_ = false;
     // Made by the scene build under way: its callbacks wait for the builder to return.
@@ -107,6 +122,7 @@ private:
     bool dead_ = false;
     bool keep_alive_ = false;
     bool move_noted_ = false;
+    bool reparent_noted_ = false;
 };
 
 template <class T, class... Args>
@@ -114,14 +130,15 @@ T& Object::add_component(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "add_component takes a component class");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    attach(std::move(component), T::handler_table(), detail::hooks_of<T>(), detail::execution_order_of<T>());
+    attach(std::move(component), detail::type_number<T>(), T::handler_table(), detail::hooks_of<T>(),
+           detail::execution_order_of<T>());
     return ref;
 }
 
 template <class T>
 T* Object::get_component() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = component_cast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -149,7 +166,7 @@ std::vector<T*> Object::get_components_in_children(bool include_inactive) const 
     auto visit = [&](const Object& o, auto& self) -> void {
         if (!include_inactive && !o.active_self()) return;
         for (const auto& c : o.components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         for (const Object* child : o.children_)
             self(*child, self);
     };

@@ -21,7 +21,7 @@ PhysicsWorld* world_of(const Component& c) { return c.engine().find_system<Physi
 Body* body_above(const Object& o) {
     for (const Object* p = &o; p; p = p->parent())
         for (const auto& c : p->components())
-            if (auto* b = dynamic_cast<Body*>(c.get()); b && b->is_active_and_enabled()) return b;
+            if (auto* b = component_cast<Body>(c.get()); b && b->is_active_and_enabled()) return b;
     return nullptr;
 }
 
@@ -172,9 +172,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> oversized;
     std::vector<Pair> previous, current;
     std::vector<Event> events;
-    std::vector<Handle<Object>> moved;
+    std::vector<Handle<Object>> moved, reparented;
+    // Objects whose body came or went: the volumes under them may belong elsewhere now.
+    std::vector<Handle<Object>> regrouped;
     std::uint32_t stamp = 0;
-    bool reclassify_all = false;
     bool bounded = false;
     Vec3 lo, hi;
 
@@ -216,6 +217,13 @@ struct PhysicsWorld::Impl {
         slot.box = bounds_of(slot.placed);
     }
 
+    // Puts a static volume where it now is.
+    void place_static(std::uint32_t s) {
+        unbin(s);
+        refresh_shape(slots[s]);
+        bin(s);
+    }
+
     // Decides static or moving anew and, for a static volume, puts it where it now is.
     void classify(std::uint32_t s) {
         Slot& slot = slots[s];
@@ -233,11 +241,12 @@ struct PhysicsWorld::Impl {
             bin(s);
     }
 
-    void classify_subtree(const Object& o) {
+    template <class F>
+    static void each_volume(const Object& o, F&& fn) {
         for (const auto& c : o.components())
-            if (auto* v = dynamic_cast<TriggerVolume*>(c.get()); v && v->index_ != kNoSlot) classify(v->index_ - 1);
+            if (auto* v = component_cast<TriggerVolume>(c.get()); v && v->index_ != kNoSlot) fn(v->index_ - 1);
         for (const Object* child : o.children())
-            classify_subtree(*child);
+            each_volume(*child, fn);
     }
 
     bool same_mover(const Slot& x, const Slot& y) const {
@@ -245,6 +254,19 @@ struct PhysicsWorld::Impl {
     }
 
     void pair(std::uint32_t x, std::uint32_t y) { current.push_back(x < y ? Pair{x, y} : Pair{y, x}); }
+
+    // Room for as many overlaps and events as there are volumes, made while volumes are added
+    // (a scene build, mostly) rather than when the overlaps grow in the middle of play.
+    void make_room() {
+        const std::size_t n = slots.size();
+        if (current.capacity() >= n) return;
+        for (auto* list : {&current, &previous})
+            list->reserve(2 * n);
+        for (auto* list : {&events, &entered_this_frame})
+            list->reserve(4 * n);
+        for (auto* list : {&free_slots, &dying, &freeing, &moving})
+            list->reserve(2 * n);
+    }
 
     // The shape test for one candidate pair; volumes that move together never meet.
     void test(std::uint32_t x, std::uint32_t y, PhysicsStats& stats) {
@@ -293,19 +315,21 @@ void PhysicsWorld::Impl::integrate(float dt) {
     }
 }
 
-// Static volumes moved by code go to their new cells; hierarchy changes may reclassify; moving
-// volumes take their places anew.
+// Only a body coming or going, or a change of parent, changes which body a volume moves with:
+// those subtrees are classified again. Static volumes moved by code go to their new cells; a move
+// at or under a live body moves nothing static. Moving volumes take their places anew.
 void PhysicsWorld::Impl::refresh(Engine& engine) {
-    if (reclassify_all) {
-        reclassify_all = false;
-        for (std::uint32_t s = 0; s < slots.size(); ++s)
-            if (slots[s].volume) classify(s);
-        engine.take_moved(moved);
-    } else {
-        engine.take_moved(moved);
-        for (Handle<Object> h : moved)
-            if (Object* o = h.get()) classify_subtree(*o);
-    }
+    engine.take_reparented(reparented);
+    for (const auto* list : {&regrouped, &reparented})
+        for (Handle<Object> h : *list)
+            if (const Object* o = h.get()) each_volume(*o, [this](std::uint32_t s) { classify(s); });
+    regrouped.clear();
+    engine.take_moved(moved);
+    for (Handle<Object> h : moved)
+        if (const Object* o = h.get(); o && !body_above(*o))
+            each_volume(*o, [this](std::uint32_t s) {
+                if (!slots[s].body_object) place_static(s);
+            });
     for (std::uint32_t s : moving)
         refresh_shape(slots[s]);
 }
@@ -425,7 +449,7 @@ void PhysicsWorld::add(Body& body) {
     if (body.index_ != kNoSlot) return;
     impl_->bodies.push_back(&body);
     body.index_ = static_cast<std::uint32_t>(impl_->bodies.size());
-    impl_->reclassify_all = true;
+    impl_->regrouped.push_back(body.object().handle());
 }
 
 void PhysicsWorld::remove(Body& body) {
@@ -436,7 +460,7 @@ void PhysicsWorld::remove(Body& body) {
     list[i]->index_ = i + 1;
     list.pop_back();
     body.index_ = kNoSlot;
-    impl_->reclassify_all = true;
+    impl_->regrouped.push_back(body.object().handle());
 }
 
 void PhysicsWorld::add(TriggerVolume& volume) {
@@ -449,6 +473,7 @@ void PhysicsWorld::add(TriggerVolume& volume) {
     } else {
         s = static_cast<std::uint32_t>(m.slots.size());
         m.slots.emplace_back();
+        m.make_room();
     }
     m.slots[s] = Impl::Slot{};
     m.slots[s].volume = &volume;
@@ -517,7 +542,7 @@ bool PhysicsWorld::touching(const Object& a, const Object& b) const {
     auto gather = [&](const Object& root, std::vector<Placed>& out) {
         auto visit = [&](const Object& o, auto& self) -> void {
             for (const auto& c : o.components())
-                if (auto* v = dynamic_cast<TriggerVolume*>(c.get()); v && v->index_ != kNoSlot)
+                if (auto* v = component_cast<TriggerVolume>(c.get()); v && v->index_ != kNoSlot)
                     out.push_back(place(*v));
             for (const Object* child : o.children())
                 self(*child, self);

@@ -5,12 +5,15 @@
 // Contacts must be found every physics step, in a deterministic order, without testing every
 // volume against every other. Volumes under a body (on the body's object or below it) move with
 // it and are the only ones that query the broad phase; volumes with no body are static and sit in
-// a uniform grid. Enter and leave events come from diffing this step's sorted overlap set with
-// the last one's. A contact is delivered to the object of each volume and, when different, to the
-// object of the body that volume belongs to; the `other` of each delivery is the object of the
-// other volume (the one whose tag the receiver checks). A volume that is disabled, deactivated or
-// destroyed leaves its contacts at the next step; the leave reaches the side still active, and
-// is skipped when the departed object no longer exists.
+// a uniform grid. Which body a volume moves with is decided again only where a body was enabled or
+// disabled or an object changed parent; a static volume is put in its new cells when it or an
+// ancestor moved, so a frame in which only bodies move walks no static volume. Enter and leave
+// events come from diffing this step's sorted overlap set with the last one's. A contact is
+// delivered to the object of each volume and, when different, to the object of the body that
+// volume belongs to; the `other` of each delivery is the object of the other volume (the one whose
+// tag the receiver checks). A volume that is disabled, deactivated or destroyed leaves its
+// contacts at the next step; the leave reaches the side still active, and is skipped when the
+// departed object no longer exists.
 
 #include <cstdint>
 #include <memory>

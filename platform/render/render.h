@@ -101,6 +101,8 @@ class TrailEffect : public Component {
 public:
     FURROW_COMPONENT(TrailEffect)
     static constexpr std::size_t kMaxPoints = 4096;
+    // Room for every mark from the start: a furrow grows in the middle of play.
+    TrailEffect() { points_.reserve(kMaxPoints); }
     float min_spacing = 0.5f;
     bool emitting = false;
     // How its marks look from above, and the renderer layer they lie on (over the ground they

@@ -189,8 +189,8 @@ Object* player_body(Engine& engine) {
         if (!o->active_in_hierarchy()) continue;
         for (const auto& c : o->components()) {
             if (!c->is_active_and_enabled()) continue;
-            if (dynamic_cast<WalkingController*>(c.get())) return o.get();
-            if (auto* v = dynamic_cast<VehicleController*>(c.get())) {
+            if (component_cast<WalkingController>(c.get())) return o.get();
+            if (auto* v = component_cast<VehicleController>(c.get())) {
                 if (!running && v->engine_running()) running = o.get();
                 if (!enabled) enabled = o.get();
             }

@@ -27,6 +27,12 @@ public:
     std::vector<Ref<WalkingController>> walkers;
     std::vector<Ref<VehicleController>> vehicles;
 
+    // Room for a farm's bodies, so that one coming into play mid-level allocates nothing.
+    VehicleSettings() {
+        walkers.reserve(8);
+        vehicles.reserve(16);
+    }
+
     void scene_unloading() override { current_vehicle.reset(); }
 };
 

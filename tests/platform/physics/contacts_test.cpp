@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,141 @@ TEST(Contacts, ReparentingUnderABodyMakesAVolumeMove) {
     tractor.set_position({0, 0, 20});
     f.step();
     EXPECT_THAT(f.journal, ElementsAre("Seeder enter Field", "Tractor enter Field", "Field enter Seeder"));
+}
+
+// What the world reports against what the shapes say now: every pair of volumes that touch, one
+// of them moving with a body and not both with the same one, and no other pair.
+struct Overlaps {
+    std::vector<std::string> reported, expected;
+};
+
+Overlaps overlaps_of(const PhysicsWorld& world, const std::vector<Object*>& holders) {
+    Overlaps o;
+    for (const Object* a : holders) {
+        const auto* va = a->get_component<TriggerVolume>();
+        for (const Object* other : world.overlapping(*va))
+            o.reported.push_back(a->name() + "|" + other->name());
+        for (const Object* b : holders) {
+            const auto* vb = b->get_component<TriggerVolume>();
+            if (a == b || !a->active_in_hierarchy() || !b->active_in_hierarchy()) continue;
+            const Body* body_a = va->body();
+            const Body* body_b = vb->body();
+            if (!body_a && !body_b) continue;
+            if (body_a == body_b) continue;
+            if (world.touching(*a, *b)) o.expected.push_back(a->name() + "|" + b->name());
+        }
+    }
+    std::sort(o.reported.begin(), o.reported.end());
+    std::sort(o.expected.begin(), o.expected.end());
+    return o;
+}
+
+// Only a body coming or going, or a change of parent, moves a volume between static and moving;
+// after each of them, and each way a volume moves, the contacts are what the shapes say.
+struct Yard {
+    Farm f;
+    Object& tractor = f.tractor("Tractor", {0, 0, 0});
+    Object& plough = *tractor.child(0);
+    Object& cart = f.tractor("Cart", {40, 0, 0}, "Crate");
+    Object& gate = f.zone("Gate", {20, 0, 0});
+    Object& pump = f.engine.create_object("Pump");
+    Object& well = f.zone("Well", {0, 0, 31}, {1, 1, 1});
+    std::vector<Object*> holders{&plough, cart.child(0), &gate, &well};
+
+    Yard() {
+        pump.set_position({0, 0, 30});
+        well.set_parent(&pump);
+    }
+};
+
+TEST(Contacts, EveryChangeOfPlaceBodyOrParentGivesTheContactsTheShapesSay) {
+    struct Case {
+        const char* what;
+        void (*change)(Yard& y);
+        std::vector<std::pair<const char*, const char*>> contacts;  // after three steps
+    };
+    const Case cases[] = {
+        {"a body teleported onto a static volume",
+         [](Yard& y) {
+             y.tractor.set_position({20, 0, 0});
+         },
+         {{"Gate", "Plough"}}},
+        {"the static volume disabled", [](Yard& y) { y.gate.get_component<TriggerVolume>()->set_enabled(false); }, {}},
+        {"and enabled again",
+         [](Yard& y) { y.gate.get_component<TriggerVolume>()->set_enabled(true); },
+         {{"Gate", "Plough"}}},
+        {"its object switched off", [](Yard& y) { y.gate.set_active(false); }, {}},
+        {"and on again", [](Yard& y) { y.gate.set_active(true); }, {{"Gate", "Plough"}}},
+        {"the parent of a static volume teleported",
+         [](Yard& y) {
+             y.pump.set_position({20, 0, -1});
+         },
+         {{"Gate", "Plough"}, {"Well", "Plough"}}},
+        {"the parent of a static volume turned", [](Yard& y) { y.pump.set_yaw(180); }, {{"Gate", "Plough"}}},
+        {"a body disabled and its object moved by code onto another body",
+         [](Yard& y) {
+             y.tractor.get_component<Body>()->set_enabled(false);
+             y.tractor.set_position({40, 0, 0});
+         },
+         {{"Crate", "Plough"}}},
+        {"the body enabled again and driven off",
+         [](Yard& y) {
+             y.tractor.get_component<Body>()->set_enabled(true);
+             y.tractor.get_component<Body>()->velocity = {0, 0, 100};
+         },
+         {}},
+        {"a volume taken off its body onto a static volume, static beside it",
+         [](Yard& y) {
+             y.tractor.get_component<Body>()->velocity = {};
+             y.tractor.set_position({20, 0, 0});
+             y.plough.set_parent(nullptr);
+         },
+         {}},
+        {"a static volume put under another body", [](Yard& y) { y.gate.set_parent(&y.cart); }, {{"Gate", "Plough"}}},
+        {"a body added to a static volume's object, which drives off",
+         [](Yard& y) {
+             y.plough.add_component<Body>().velocity = {0, 0, 100};
+         },
+         {}},
+        {"that body stopped and put on another body's volume",
+         [](Yard& y) {
+             y.plough.get_component<Body>()->velocity = {};
+             y.plough.set_position({40, 0, 0});
+         },
+         {{"Crate", "Plough"}}},
+        {"the other body destroyed and its object moved by code",
+         [](Yard& y) {
+             y.f.engine.destroy(*y.cart.get_component<Body>());
+             y.cart.set_position({60, 0, 0});
+         },
+         {{"Gate", "Plough"}}},
+        {"a volume added under a moving body",
+         [](Yard& y) {
+             Object& hitch = y.f.engine.create_object("Hitch", &y.plough);
+             hitch.add_component<TriggerVolume>(3.0f);
+             y.holders.push_back(&hitch);
+         },
+         {{"Gate", "Hitch"}, {"Gate", "Plough"}}},
+    };
+    Yard y;
+    y.f.step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(y);
+        Overlaps o;
+        for (int step = 0; step < 3; ++step) {
+            y.f.step();
+            o = overlaps_of(y.f.world, y.holders);
+            EXPECT_EQ(o.reported, o.expected) << "step " << step;
+        }
+        std::vector<std::string> contacts;
+        for (const auto& [a, b] : c.contacts) {
+            contacts.push_back(std::string(a) + "|" + b);
+            contacts.push_back(std::string(b) + "|" + a);
+        }
+        std::sort(contacts.begin(), contacts.end());
+        EXPECT_EQ(o.reported, contacts);
+    }
 }
 
 // Shapes meeting, touching counting as meeting.
