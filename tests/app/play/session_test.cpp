@@ -450,17 +450,26 @@ TEST(Session, ThePhonesDialogsTakeTheirAnswers) {
     EXPECT_EQ(g.consent.consent_status(), engine::ConsentStatus::obtained);
 }
 
+// Away, the game's frames stop (its cutscene stands) while the session goes on; back, it runs on.
 TEST(Session, TheHomeKeySendsTheGameToTheBackgroundAndBack) {
     PhoneGame g;
     g.tracking.answer_prompt(true);
+    const auto cutscene_time = [&] { return g.session->ui().cutscene ? g.session->ui().cutscene->time : -1.0; };
+    const double before = cutscene_time();
     g.press('b');
     EXPECT_TRUE(g.engine.in_background());
     EXPECT_TRUE(has(g.screen(), "[b] open Furrow again"));
+    g.run(1);
+    EXPECT_EQ(cutscene_time(), before);
     g.press('n');
     EXPECT_EQ(g.farmhouse().rings, 0);
     g.press('b');
     EXPECT_FALSE(g.engine.in_background());
     EXPECT_FALSE(has(g.screen(), "Home screen"));
+    g.run(0.5);
+    EXPECT_GT(cutscene_time(), before);
+    g.press('n');
+    EXPECT_EQ(g.farmhouse().rings, 1) << "the game's keys act again";
 }
 
 }  // namespace
