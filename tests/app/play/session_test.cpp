@@ -213,15 +213,16 @@ TEST(Session, HeldKeysWalkTheFarmerAndLetGo) {
     Game g;
     g.press('d');
     g.session->advance(kFrame);
-    EXPECT_EQ(g.input.horizontal(), 1.0f);
+    EXPECT_EQ(g.input.horizontal(), HeldAxis::kTapValue) << "a tap: a small step";
     g.run(0.3);
     const float x = g.object("Farmer").position().x;
-    EXPECT_GT(x, 0.5f);
+    EXPECT_GT(x, 0.1f);
     for (int i = 0; i < 10; ++i) {
         g.press('d');  // key repeat
         g.session->advance(kFrame);
     }
-    EXPECT_GT(g.object("Farmer").position().x, x);
+    EXPECT_EQ(g.input.horizontal(), 1.0f) << "held: the full walk";
+    EXPECT_GT(g.object("Farmer").position().x, x + 0.5f);
     g.run(1.0);
     EXPECT_EQ(g.input.horizontal(), 0.0f);
     const float stopped = g.object("Farmer").position().x;
@@ -233,8 +234,8 @@ TEST(Session, HeldKeysWalkTheFarmerAndLetGo) {
     EXPECT_EQ(g.session->movement().z(), 0.0f) << "opening the help lets go of the keys";
 }
 
-TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
-    Game g;
+// A tractor on the tiny farm with its engine running, the farmer out of it.
+engine::VehicleController& drive(Game& g) {
     g.press('k');
     auto& tractor = g.engine.create_object("Tractor");
     tractor.set_position({-10, 0, 0});
@@ -242,6 +243,23 @@ TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
     auto& vehicle = tractor.add_component<engine::VehicleController>();
     g.object("Farmer").set_active(false);
     vehicle.start_engine();
+    return vehicle;
+}
+
+// The keys as a terminal sends them while one is held: its press, the repeat delay, then a repeat
+// every frame (the frames here are 33 ms, as fast as repeats come).
+void hold(Game& g, Key key, double seconds) {
+    g.session->key(key);
+    g.run(HeldAxis::kRepeatDelay);
+    for (double t = 0; t < seconds; t += kFrame) {
+        g.session->key(key);
+        g.session->advance(kFrame);
+    }
+}
+
+TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
+    Game g;
+    engine::VehicleController& vehicle = drive(g);
     for (int i = 0; i < 20; ++i) {
         g.press('w');
         g.session->advance(kFrame);
@@ -258,6 +276,47 @@ TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
     g.session->advance(kFrame);
     g.session->render(c);
     EXPECT_NE(c.row(0).find("| BRAKE"), std::string::npos);
+}
+
+// Degrees the tractor turns while `what` happens.
+template <class F>
+float turned(engine::Object& body, F&& what) {
+    const float before = body.yaw();
+    what();
+    return std::fabs(std::remainder(body.yaw() - before, 360.0f));
+}
+
+// A tap of a turn nudges the heading; holding it steers at full lock. Up held meanwhile keeps the
+// throttle, though the terminal repeats only the turn.
+TEST(Session, ATapOfATurnNudgesAndAHeldOneSteers) {
+    Game g;
+    engine::VehicleController& vehicle = drive(g);
+    engine::Object& body = vehicle.object();
+    hold(g, Key::up, 2.0);
+    const float speed = vehicle.speed_kmh();
+    ASSERT_GT(speed, 15.0f);
+
+    const float tap = turned(body, [&] {
+        g.session->key(Key::right);
+        g.run(HeldAxis::kRepeatDelay + HeldAxis::kDecay);
+    });
+    EXPECT_GE(vehicle.speed_kmh(), speed) << "the throttle stayed on through the tap";
+
+    hold(g, Key::up, 0.5);
+    const float held = turned(body, [&] { hold(g, Key::left, HeldAxis::kRepeatDelay + HeldAxis::kDecay); });
+    EXPECT_GT(tap, 1.0f) << "a tap turns";
+    EXPECT_LT(tap, held / 5) << "a nudge: a fifth of what the key held as long turns";
+    hold(g, Key::left, 0.5);
+    EXPECT_EQ(g.input.horizontal(), -1.0f);
+    EXPECT_EQ(g.input.vertical(), 1.0f) << "up is still held while the turn repeats";
+
+    // Both let go: everything comes back to rest, and the tractor coasts.
+    g.run(HeldAxis::kRepeatDelay + HeldAxis::kRepeatGap + HeldAxis::kDecay + 0.1);
+    EXPECT_EQ(g.input.horizontal(), 0.0f);
+    EXPECT_EQ(g.input.vertical(), 0.0f);
+    const float coasting = vehicle.speed_kmh();
+    g.run(0.5);
+    EXPECT_LT(vehicle.speed_kmh(), coasting);
 }
 
 TEST(Session, HoldButtonsPressAndRelease) {

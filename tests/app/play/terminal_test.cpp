@@ -84,15 +84,18 @@ public:
         keys("y");
         return wait_for("EXIT=0");
     }
-    // Sends `keys` every fifth of a second until the screen holds `text`.
-    bool keep_sending(const std::string& keys, const std::string& text, double seconds = 15) const {
+    // Holds `keys` down until the screen holds `text`: sent every 40 ms, as a terminal repeats a
+    // held key, the screen read every fifth of a second.
+    bool hold_until(const std::string& keys, const std::string& text, double seconds = 15) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         std::string s;
-        while (std::chrono::steady_clock::now() < end) {
-            s = screen();
-            if (s.find(text) != std::string::npos) return true;
+        for (int sent = 0; std::chrono::steady_clock::now() < end; ++sent) {
+            if (sent % 5 == 0) {
+                s = screen();
+                if (s.find(text) != std::string::npos) return true;
+            }
             this->keys(keys);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
         ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << s;
         return false;
@@ -299,14 +302,14 @@ TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
     tmux.keys("k");
     ASSERT_TRUE(tmux.wait_for("Walk to the tractor in the farmyard"));
     EXPECT_TRUE(tmux.wait_for("X \u2191 N 3 m")) << "the way to the boarding spot";
-    ASSERT_TRUE(tmux.keep_sending("Up", "The plough is being hitched on"));
+    ASSERT_TRUE(tmux.hold_until("Up", "The plough is being hitched on"));
     ASSERT_TRUE(tmux.wait_for("Plough the north field"));
     EXPECT_TRUE(tmux.wait_for("X \u2191 N 24 m")) << "the way from the plough to the nearest furrow mark";
     tmux.keys("Up");
     EXPECT_TRUE(tmux.wait_for("The engine is off: [e] Start engine"));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("Engine on"));
-    ASSERT_TRUE(tmux.keep_sending("Up", "N 1"));
+    ASSERT_TRUE(tmux.hold_until("Up", "N 1"));
     tmux.keys("Space");
 
     // The clock stands while the help is up, and runs again once it is closed.
@@ -363,12 +366,12 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     tmux.keys("p");
     ASSERT_TRUE(tmux.wait_for("The season begins", 20));
     tmux.keys("k");
-    ASSERT_TRUE(tmux.keep_sending("Up", "Plough the north field"));
+    ASSERT_TRUE(tmux.hold_until("Up", "Plough the north field"));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("Engine on"));
     tmux.keys("g");
     ASSERT_TRUE(tmux.wait_for("Wheelie held"));
-    ASSERT_TRUE(tmux.keep_sending("Up", "N 1"));
+    ASSERT_TRUE(tmux.hold_until("Up", "N 1"));
     tmux.keys("g");
     tmux.keys("Space");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
