@@ -321,7 +321,13 @@ void PlaySession::press_button(char hotkey) {
     if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::resume);
     if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::pause);
     if (!view || !view->button) {
-        say(std::string("No button on key '") + hotkey + "'");
+        // A button shown with that key that cannot be clicked now (a video waiting for its advert).
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(hotkey)));
+        const std::vector<ButtonView>& layer = ui_.key_layer();
+        const auto shown = std::find_if(layer.begin(), layer.end(),
+                                        [&](const ButtonView& b) { return b.key == hotkey || b.key == lower; });
+        say(shown != layer.end() ? shown->label + " cannot be pressed now"
+                                 : std::string("No button on key '") + hotkey + "'");
         return;
     }
     press(*view);

@@ -101,16 +101,18 @@ const ButtonView* UiView::button_with_role(ButtonRole role) const {
 
 void HotkeyMemory::assign(std::vector<ButtonView>& buttons) {
     std::set<char> taken;
-    // The scene's own hotkeys come first; they may have been chosen with care.
+    // The scene's own hotkeys come first; they may have been chosen with care. A button that
+    // cannot be pressed now (a video waiting for its advert) keeps its key all the same, so the
+    // others keep theirs whether it can be pressed or not.
     for (ButtonView& b : buttons) {
         engine::Button* button = b.button.get();
         b.key = 0;
-        if (!b.clickable || !button || !button->hotkey || !free_for_buttons(button->hotkey)) continue;
+        if (!button || !button->hotkey || !free_for_buttons(button->hotkey)) continue;
         if (taken.insert(button->hotkey).second) b.key = button->hotkey;
     }
     for (ButtonView& b : buttons) {
         engine::Button* button = b.button.get();
-        if (!b.clickable || !button || b.key) continue;
+        if (!button || b.key) continue;
         const std::uint64_t id = button->handle().key();
         if (auto it = keys_.find(id); it != keys_.end() && !taken.contains(it->second)) {
             b.key = it->second;

@@ -13,7 +13,9 @@
 //
 // Hotkeys: a button's own hotkey when it is not a key the front end keeps; else one picked for it
 // (a pause or resume button gets 'p', a skip button 'k', else a letter of its label, a digit, any
-// letter) and remembered, so a button keeps its key from frame to frame.
+// letter) and remembered, so a button keeps its key from frame to frame. A button that cannot be
+// clicked now keeps its key too, so no other button takes it meanwhile: the same action has the
+// same key whether a video can be watched (online, its advert loaded) or not.
 //
 // Menus: a button is marked locked while a lock image the scene publishes under it is up, chosen
 // while its selection marker is up, and lit while its shine effect runs. Rich text keeps the
@@ -56,7 +58,7 @@ struct ButtonView {
     engine::Ref<engine::Button> button;
     ButtonRole role = ButtonRole::other;
     std::string label;  // its caption, else its object's name
-    char key = 0;       // 0: not clickable now, or no key left
+    char key = 0;       // 0: no key left; kept while it cannot be clicked
     bool clickable = false;
     bool held = false;     // acts while held (press and release events)
     bool locked = false;   // a published lock image under it is up

@@ -216,6 +216,36 @@ TEST_F(MenuSession, ASaveThatFailsShowsAnOkAlert) {
     std::filesystem::remove(dir);
 }
 
+// The shop as a player reaches it from a first start, online (its videos ready to watch once
+// their adverts load) or offline (they wait, and cannot be pressed).
+std::string the_shop(bool online) {
+    test_support::HostedGame game(0, [&](engine::DeviceProfile& d) { d.network = online; });
+    PlaySession session(game.engine());
+    const auto run = [&](double seconds) {
+        for (double t = 0; t < seconds; t += kFrame)
+            session.advance(kFrame);
+    };
+    run(kFrame);
+    session.key(key_of('y'));  // cookies
+    run(1.1);
+    session.key(online ? Key::escape : key_of('o'));  // the start-up advert, or the no-internet notice
+    run(2.1);
+    session.key(key_of('e'));
+    session.key(key_of('t'));
+    run(12);
+    Canvas c(120, 50);
+    session.render(c);
+    return c.dump();
+}
+
+TEST(MenuKeys, TheShopsButtonsHaveTheSameKeysOnlineAndOffline) {
+    const std::string online = the_shop(true), offline = the_shop(false);
+    for (const char* button : {"[e] Drive this tractor", "[v] Unlock it with a video", "[c] Watch a video for 1000 coins", "[k] Back"}) {
+        EXPECT_TRUE(has(online, button)) << button << "\n" << online;
+        EXPECT_TRUE(has(offline, button)) << button << "\n" << offline;
+    }
+}
+
 // The panels the splash's services lay over every scene, drawn as the game's own panels are.
 class AdScreens : public MenuSession {
 protected:

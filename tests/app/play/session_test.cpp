@@ -104,6 +104,13 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     EXPECT_EQ(g.farmhouse().rings, 2) << "shift does not hide a key";
     g.run(3);
     EXPECT_EQ(g.session->message(), "") << "messages fade";
+
+    g.object("Bell").get_component<engine::Button>()->interactable = false;
+    g.session->refresh();
+    EXPECT_TRUE(has(g.screen(), "[n] Ring bell")) << "it keeps its key while it cannot be clicked";
+    g.press('n');
+    EXPECT_EQ(g.session->message(), "Ring bell cannot be pressed now");
+    EXPECT_EQ(g.farmhouse().rings, 2);
 }
 
 TEST(Session, CutsceneOverlayAndSkip) {

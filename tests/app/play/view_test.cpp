@@ -280,14 +280,20 @@ TEST(Ui, HotkeysAvoidFrontEndKeysAndStayPut) {
     f.get<engine::Button>("Bell").hotkey = 'w';
     f.get<engine::Button>("Skip").interactable = false;
     auto& hud = f.object("HUD");
-    f.engine.create_object("Go", &hud).add_component<engine::Button>("Go");
+    auto& go = f.engine.create_object("Go", &hud).add_component<engine::Button>("Go");
     f.engine.create_object("Gate", &hud).add_component<engine::Button>("Gate");
-    UiView ui = read_ui(f.engine, keys);
-    EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'r') << "'w' walks; the label gives the key";
-    EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 0) << "a button that cannot be clicked has no key";
-    EXPECT_FALSE(named(ui.hud.buttons, "Skip")->clickable);
-    EXPECT_EQ(named(ui.hud.buttons, "Go")->key, 'g');
-    EXPECT_EQ(named(ui.hud.buttons, "Gate")->key, 't') << "'g' is taken and 'a' walks";
+    // Whether Go can be clicked (a video whose advert has loaded, or not) changes no key.
+    for (const bool clickable : {false, true}) {
+        go.interactable = clickable;
+        UiView ui = read_ui(f.engine, keys);
+        EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'r') << "'w' walks; the label gives the key";
+        EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 'k') << "a button that cannot be clicked keeps its key";
+        EXPECT_FALSE(named(ui.hud.buttons, "Skip")->clickable);
+        EXPECT_EQ(ui.button_for('k'), nullptr) << "which presses nothing meanwhile";
+        EXPECT_EQ(named(ui.hud.buttons, "Go")->key, 'g');
+        EXPECT_EQ(named(ui.hud.buttons, "Gate")->key, 't') << "'g' is taken and 'a' walks";
+    }
+    UiView ui;
 
     f.object("Go").set_active(false);
     ui = read_ui(f.engine, keys);
