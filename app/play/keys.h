@@ -102,7 +102,7 @@ public:
 
 private:
     int direction_ = 0;
-    double hold_ = 0;          // seconds the deflection still holds before it decays
+    double hold_ = 0;           // seconds the deflection still holds before it decays
     double since_press_ = 1e9;  // seconds since the last press
     bool repeating_ = false;
     float value_ = 0;

@@ -76,11 +76,41 @@ std::vector<Line> element_lines(const ElementsView& e, int bar_width) {
     if (!e.buttons.empty() && !lines.empty()) lines.push_back({"", {}});
     // The focus mark stands in the indent the other buttons keep, so the rows stay aligned.
     for (const ButtonView& b : e.buttons)
-        lines.push_back({button_line(b), button_style(b), b.focused ? 0 : 2});
+        lines.push_back({button_line(b), button_style(b), b.focused ? 0 : 2, b.focused});
     return lines;
 }
 
 int columns(const std::string& text) { return static_cast<int>(decode_utf8(text).size()); }
+
+// Rows the game keeps for itself below banners: fewer, and the banners lie over it.
+constexpr int kMinStageRows = 4;
+
+bool anchored_top(engine::AdPosition p) {
+    return p == engine::AdPosition::top || p == engine::AdPosition::top_left || p == engine::AdPosition::top_right;
+}
+bool anchored_bottom(engine::AdPosition p) {
+    return p == engine::AdPosition::bottom || p == engine::AdPosition::bottom_left ||
+           p == engine::AdPosition::bottom_right;
+}
+
+// Where a banner sits in `area`: sized as on the phone's screen, at the edge or corner it is
+// anchored to.
+Rect banner_rect(const engine::BannerOnScreen& b, Rect area) {
+    using engine::AdPosition;
+    const int w = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.width) * area.width /
+                                                          engine::SandboxAdNetwork::kScreenWidth)),
+                             std::min(12, area.width), area.width);
+    const int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.height) * area.height /
+                                                          engine::SandboxAdNetwork::kScreenHeight)),
+                             1, std::max(1, area.height));
+    const bool left = b.position == AdPosition::top_left || b.position == AdPosition::bottom_left;
+    const bool right = b.position == AdPosition::top_right || b.position == AdPosition::bottom_right;
+    const int x = left ? area.x : right ? area.x + area.width - w : area.x + (area.width - w) / 2;
+    const int y = anchored_top(b.position)      ? area.y
+                  : anchored_bottom(b.position) ? area.y + area.height - h
+                                                : area.y + (area.height - h) / 2;
+    return {x, y, w, h};
+}
 
 // The status line's fields, most useful first: what a narrow terminal keeps.
 struct Field {
@@ -467,8 +497,21 @@ PlaySession::Layout PlaySession::layout(int w, int h) const {
     l.log = {0, h - log_h, w, log_h};
     l.middle = {0, top, w, std::max(0, h - log_h - top)};
     const int side_w = w >= 60 ? std::clamp(w / 3, 24, 40) : w / 2;
-    l.map = {0, top, ui_.map ? w - side_w : 0, l.middle.height};
     l.side = {w - side_w, top, side_w, l.middle.height};
+    l.banners = ui_.map ? Rect{0, top, w - side_w, l.middle.height} : l.middle;
+    // The game keeps clear of the rows the banners take (the map's objective mark on its edge, a
+    // panel's title), as long as enough rows are left to it.
+    int above = 0, below = 0;
+    for (const engine::BannerOnScreen& b : phone_.banners) {
+        const Rect r = banner_rect(b, l.banners);
+        if (anchored_top(b.position)) above = std::max(above, r.height);
+        if (anchored_bottom(b.position)) below = std::max(below, r.height);
+    }
+    Rect stage = l.banners;
+    if (stage.height - above - below >= kMinStageRows)
+        stage = {stage.x, stage.y + above, stage.width, stage.height - above - below};
+    l.map = ui_.map ? stage : Rect{0, top, 0, l.middle.height};
+    l.screen = stage;
     return l;
 }
 
@@ -491,15 +534,15 @@ void PlaySession::render(Canvas& canvas) const {
         draw_map(engine_, find_focus(engine_), zoom_, canvas, l.map, marks);
         draw_side(canvas, l.side);
     } else {
-        draw_screen(canvas, l.middle);
+        draw_screen(canvas, l.screen);
     }
     if (l.log.height > 0) draw_log(canvas, l.log);
 
     // Panels and cutscenes sit in the middle of the map, clear of the side panel.
-    const Rect centre = ui_.map ? l.map : l.middle;
+    const Rect centre = l.screen;
     if (ui_.cutscene) draw_cutscene(canvas, centre);
     if (ui_.panel) draw_panel(canvas, centre);
-    draw_banners(canvas, ui_.map ? l.map : l.middle);
+    draw_banners(canvas, l.banners);
     draw_phone(canvas, l.middle);
     // The terminal's own screens may use everything below the status line.
     const Rect below{0, 1, w, std::max(0, h - 1)};
@@ -584,19 +627,15 @@ void PlaySession::draw_side(Canvas& canvas, Rect area) const {
     for (int y = area.y; y < area.y + area.height; ++y)
         canvas.put(area.x, y, U'|', {.dim = true});
     const int inner = area.width - 2;
-    int y = area.y;
-    auto line = [&](const std::string& text, Style style) {
-        for (const std::u32string& w : wrap(text, inner)) {
-            if (y >= area.y + area.height) return;
-            canvas.text(area.x + 2, y++, w, style, inner);
-        }
-    };
     const bool behind = ui_.panel.has_value();
-    line(behind ? "Game (behind the panel)" : "Game", {.fg = Colour::yellow, .bold = true});
-    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 22)))
-        line(l.text, behind ? Style{.dim = true} : l.style);
-    if (ui_.hud.labels.empty() && ui_.hud.bars.empty() && ui_.hud.buttons.empty())
-        line("(nothing to press)", {.dim = true});
+    canvas.text(area.x + 2, area.y, behind ? "Game (behind the panel)" : "Game", {.fg = Colour::yellow, .bold = true},
+                inner);
+    std::vector<Line> lines = element_lines(ui_.hud, std::max(4, inner - 22));
+    if (behind)
+        for (Line& l : lines)
+            l.style = {.dim = true};
+    if (lines.empty()) lines.push_back({"(nothing to press)", {.dim = true}});
+    draw_rows(canvas, {area.x + 2, area.y + 1, inner, area.height - 1}, wrap_lines(lines, inner), false);
 }
 
 void PlaySession::draw_log(Canvas& canvas, Rect area) const {
@@ -619,19 +658,13 @@ void PlaySession::draw_log(Canvas& canvas, Rect area) const {
 
 void PlaySession::draw_screen(Canvas& canvas, Rect area) const {
     if (area.width <= 0 || area.height <= 0) return;
-    const bool behind = ui_.panel.has_value();
-    const int inner = std::min(area.width, 60);
-    std::vector<std::pair<std::u32string, Style>> rows;
-    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 8)))
-        for (std::u32string& w : wrap(l.text, inner - l.indent))
-            rows.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w,
-                              behind ? Style{.dim = true} : l.style);
-    int y = area.y + std::max(0, (area.height - static_cast<int>(rows.size())) / 2);
-    for (const auto& [text, style] : rows) {
-        if (y >= area.y + area.height) break;
-        const int x = area.x + std::max(0, (area.width - static_cast<int>(text.size())) / 2);
-        canvas.text(x, y++, text, style, area.width);
-    }
+    std::vector<Line> lines = element_lines(ui_.hud, std::max(4, std::min(area.width, 60) - 8));
+    if (ui_.panel)
+        for (Line& l : lines)
+            l.style = {.dim = true};
+    const Rows rows = wrap_lines(lines, std::min(area.width, 60));
+    const int shown = std::min(area.height, static_cast<int>(rows.rows.size()));
+    draw_rows(canvas, {area.x, area.y + (area.height - shown) / 2, area.width, shown}, rows, true);
 }
 
 void PlaySession::draw_cutscene(Canvas& canvas, Rect area) const {
@@ -665,28 +698,14 @@ void PlaySession::draw_panel(Canvas& canvas, Rect area) const {
 }
 
 void PlaySession::draw_banners(Canvas& canvas, Rect area) const {
-    using engine::AdPosition;
     for (const engine::BannerOnScreen& b : phone_.banners) {
-        const int w = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.width) * area.width /
-                                                              engine::SandboxAdNetwork::kScreenWidth)),
-                                 std::min(12, area.width), area.width);
-        const int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.height) * area.height /
-                                                              engine::SandboxAdNetwork::kScreenHeight)),
-                                 1, std::max(1, area.height));
-        const bool top =
-            b.position == AdPosition::top || b.position == AdPosition::top_left || b.position == AdPosition::top_right;
-        const bool bottom = b.position == AdPosition::bottom || b.position == AdPosition::bottom_left ||
-                            b.position == AdPosition::bottom_right;
-        const bool left = b.position == AdPosition::top_left || b.position == AdPosition::bottom_left;
-        const bool right = b.position == AdPosition::top_right || b.position == AdPosition::bottom_right;
-        const int x = left ? area.x : right ? area.x + area.width - w : area.x + (area.width - w) / 2;
-        const int y = top ? area.y : bottom ? area.y + area.height - h : area.y + (area.height - h) / 2;
+        const Rect r = banner_rect(b, area);
         const Style style{.fg = Colour::yellow, .bold = true, .reverse = true};
-        canvas.fill({x, y, w, h}, U' ', style);
+        canvas.fill(r, U' ', style);
         const std::string text = std::string(b.test ? "Test Ad " : "Ad ") + std::to_string(b.size.width) + "x" +
                                  std::to_string(b.size.height);
         const int len = static_cast<int>(text.size());
-        canvas.text(x + std::max(0, (w - len) / 2), y + h / 2, text, style, w);
+        canvas.text(r.x + std::max(0, (r.width - len) / 2), r.y + r.height / 2, text, style, r.width);
     }
 }
 

@@ -71,8 +71,11 @@ public:
     const std::string& message() const { return message_; }
 
 private:
+    // `middle` lies between the objective line and the message pane; the banners sit in
+    // `banners` (the map's column in play), the game's screen (`screen`; the map in play) in the
+    // rows they leave.
     struct Layout {
-        Rect status, objective, middle, map, side, log;
+        Rect status, objective, middle, map, side, log, banners, screen;
     };
     Layout layout(int width, int height) const;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -134,6 +135,64 @@ TEST_F(MenuSession, TheShopShowsTheModelItsDataSheetThePriceAndTheCoins) {
     EXPECT_LT(row_of(s, "    ____"), row_of(s, "__|_[]_|___")) << "the model keeps its shape\n" << s;
 }
 
+// Tab round a panel's buttons on a small terminal: the labels of the buttons that came into
+// focus, each seen drawn with its focus mark, until the focus is back where it started.
+std::vector<std::string> focused_round(PlaySession& session, int w, int h) {
+    std::vector<std::string> seen;
+    std::string first;
+    for (int i = 0; i < 40; ++i) {
+        Canvas c(w, h);
+        session.render(c);
+        const int row = c.find_row("> ");
+        if (row < 0) {
+            ADD_FAILURE() << "the focus is on a row not drawn\n" << c.dump();
+            break;
+        }
+        const std::string line = c.row(row);
+        const std::string label = line.substr(line.find("> ") + 2);
+        if (label == first) break;
+        if (first.empty()) first = label;
+        seen.push_back(label);
+        session.key(Key::tab);
+    }
+    return seen;
+}
+
+bool any_holds(const std::vector<std::string>& labels, const std::string& text) {
+    return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return has(l, text); });
+}
+
+// Panels longer than the screen scroll to the button in focus: every button is reached with Tab
+// and drawn while it has the focus, the menu's on 60 x 20 and the shop's on 80 x 24; then the
+// focused button still does what it says.
+TEST_F(MenuSession, OnASmallTerminalAPanelScrollsToItsFocus) {
+    to_menu();
+    std::string s = screen(60, 20);
+    EXPECT_TRUE(has(s, "\u2193 more")) << s;
+    const std::vector<std::string> menu = focused_round(session, 60, 20);
+    for (const char* button : {"Career", "Cargo", "[p] Play", "Tractor shop", "Music", "Characters", "Steering wheel",
+                               "Touch buttons", "More games", "Rate us", "[u] Quit"})
+        EXPECT_TRUE(any_holds(menu, button)) << button;
+
+    press('t');
+    run(12);     // the videos' advert loads
+    press('.');  // a tractor to buy
+    run(0.1);
+    const std::vector<std::string> shop = focused_round(session, 80, 24);
+    for (const char* button : {"[u] Buy", "Unlock it with a video", "Watch a video for 1000 coins", "[k] Back"})
+        EXPECT_TRUE(any_holds(shop, button)) << button;
+    press(',');
+    run(0.1);
+    EXPECT_TRUE(any_holds(focused_round(session, 80, 24), "[e] Drive this tractor"));
+
+    for (int i = 0; i < 10 && !has(screen(80, 24), "> [k] Back"); ++i)
+        key(Key::tab);
+    key(Key::enter);
+    s = screen(80, 24);
+    EXPECT_FALSE(has(s, "Tractor shop -")) << s;
+    EXPECT_TRUE(has(s, "+- Furrow -")) << "the menu again\n" << s;
+}
+
 TEST_F(MenuSession, QuittingAsksWithTheGamesYesNoAlert) {
     to_menu();
     press('q');
@@ -240,7 +299,8 @@ std::string the_shop(bool online) {
 
 TEST(MenuKeys, TheShopsButtonsHaveTheSameKeysOnlineAndOffline) {
     const std::string online = the_shop(true), offline = the_shop(false);
-    for (const char* button : {"[e] Drive this tractor", "[v] Unlock it with a video", "[c] Watch a video for 1000 coins", "[k] Back"}) {
+    for (const char* button :
+         {"[e] Drive this tractor", "[v] Unlock it with a video", "[c] Watch a video for 1000 coins", "[k] Back"}) {
         EXPECT_TRUE(has(online, button)) << button << "\n" << online;
         EXPECT_TRUE(has(offline, button)) << button << "\n" << offline;
     }

@@ -34,7 +34,8 @@ TEST(SceneKeys, EveryButtonAsksForAFreeKeyOfItsOwnOnItsPanel) {
             ++buttons;
             if (!b->hotkey) continue;
             const std::string name = b->object().name();
-            EXPECT_TRUE(free_for_buttons(b->hotkey)) << name << " asks for '" << b->hotkey << "', a key the terminal keeps";
+            EXPECT_TRUE(free_for_buttons(b->hotkey))
+                << name << " asks for '" << b->hotkey << "', a key the terminal keeps";
             const auto [at, fresh] = asked.emplace(std::pair{panel_of(b->object()), b->hotkey}, name);
             EXPECT_TRUE(fresh) << name << " and " << at->second << " both ask for '" << b->hotkey << "'";
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/play/glyphs.h"
 #include "app/play/play_command.h"
 #include "app/play/session.h"
 #include "platform/ads/sandbox_ad_network.h"
@@ -14,6 +15,7 @@
 #include "platform/tracking/tracking.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 #include "tests/support/temp_dir.h"
 #include "tiny_farm.h"
 
@@ -435,6 +437,14 @@ struct PhoneGame : Game {
         advert->show(engine::BasicCallback<engine::Reward>::unowned("test", [](engine::Reward) {}));
         run(0.1);
     }
+    // A test banner at `at`, loading: it shows once run on past the network's latency.
+    engine::BannerViewPtr banner(engine::AdSize size, engine::AdPosition at) {
+        ads.set_main_thread_delivery(true);
+        engine::BannerViewPtr view =
+            ads.create_banner(std::string(engine::published_test_ad_unit(engine::AdFormat::banner)), size, at);
+        view->load({});
+        return view;
+    }
     void key(Key k) { session->key(k); }
 };
 
@@ -459,12 +469,8 @@ TEST(Session, AnAdvertCoversTheGameCountsDownItsRewardAndClosesOnEscape) {
 
 TEST(Session, BannersSitAtTheirAnchors) {
     PhoneGame g;
-    g.ads.set_main_thread_delivery(true);
-    const std::string unit(engine::published_test_ad_unit(engine::AdFormat::banner));
-    const auto top_left = g.ads.create_banner(unit, engine::AdSize::banner(), engine::AdPosition::top_left);
-    const auto bottom = g.ads.create_banner(unit, engine::AdSize::leaderboard(), engine::AdPosition::bottom);
-    top_left->load({});
-    bottom->load({});
+    const auto top_left = g.banner(engine::AdSize::banner(), engine::AdPosition::top_left);
+    const auto bottom = g.banner(engine::AdSize::leaderboard(), engine::AdPosition::bottom);
     g.run(1.3);
     Canvas c(100, 30);
     g.session->render(c);
@@ -489,6 +495,36 @@ TEST(Session, BannersSitAtTheirAnchors) {
     bottom->hide();
     g.session->refresh();
     EXPECT_FALSE(has(g.screen(), "728x90"));
+}
+
+// At 80 x 24 in a level, with a banner at the top and one at the bottom of the map: the
+// objective line reads whole, and the objective's mark, far to the north, stands on the map's top
+// edge below the top banner, not under it.
+TEST(Session, BannersLeaveTheObjectiveLineAndTheEdgeMarkInSight) {
+    PhoneGame g;
+    g.tracking.answer_prompt(true);
+    auto& well = g.engine.create_object("Well");
+    well.set_position({0, 0, 200});
+    auto& published = *g.object("SceneDescription").get_component<scenes::SceneDescription>();
+    published.objectives = {{&g.object("Farmhouse"), &well, "Walk to the well", "", false}};
+    const auto top = g.banner(engine::AdSize::banner(), engine::AdPosition::top);
+    const auto bottom = g.banner(engine::AdSize::banner(), engine::AdPosition::bottom);
+    g.run(1.3);
+
+    Canvas c(80, 24);
+    g.session->render(c);
+    const std::string screen = c.dump();
+    EXPECT_NE(c.row(1).find("Walk to the well  X \u2191 N 200 m"), std::string::npos) << screen;
+    const int banner_row = c.find_row("Test Ad 320x50");
+    ASSERT_GE(banner_row, 2) << screen;
+    std::vector<std::pair<int, int>> marks;  // on the map: below the objective line, left of the side panel
+    for (int y = 2; y < 24; ++y)
+        for (int x = 0; x < 80 && c.at(x, y).ch != U'|'; ++x)
+            if (c.at(x, y).ch == kObjectiveGlyph) marks.emplace_back(x, y);
+    ASSERT_EQ(marks.size(), 1u) << screen;
+    EXPECT_GT(marks[0].second, banner_row) << "below the top banner\n" << screen;
+    EXPECT_LT(marks[0].second, c.find_row("messages (l: size") - 2) << "above the bottom one\n" << screen;
+    EXPECT_NE(c.row(banner_row).find("Test Ad 320x50"), std::string::npos) << "the banners are still there";
 }
 
 TEST(Session, ThePhonesDialogsTakeTheirAnswers) {

@@ -462,10 +462,11 @@ struct Traveller : Component {
     void on_late_update() override { ++late_updates; }
     void on_background() override {
         note("background");
-        service->post(Callback::unowned("answer", [this] {
-                          note("answer");
-                          start_routine("settling", settling());
-                      }),
+        service->post(Callback::unowned("answer",
+                                        [this] {
+                                            note("answer");
+                                            start_routine("settling", settling());
+                                        }),
                       1.0);
     }
     void on_foreground() override { note("foreground"); }
