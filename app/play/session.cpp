@@ -11,6 +11,7 @@
 #include "app/play/map_view.h"
 #include "frontend/AlertMessage.h"
 #include "platform/ads/sandbox_ad_network.h"
+#include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/vehicle/vehicle.h"
@@ -112,6 +113,26 @@ Rect banner_rect(const engine::BannerOnScreen& b, Rect area) {
     return {x, y, w, h};
 }
 
+// Why the choice made on a panel cannot be played: a level chosen (lit, or marked as the one
+// chosen) that is locked. Empty when there is none.
+std::string locked_choice(const std::vector<ButtonView>& buttons) {
+    for (const ButtonView& b : buttons) {
+        if (!b.locked || !(b.lit || b.chosen)) continue;
+        if (b.career_level > 0)
+            return "Level " + std::to_string(b.career_level + 1) + " is locked: finish level " +
+                   std::to_string(b.career_level) + " to open it.";
+        return b.label + " is locked.";
+    }
+    return {};
+}
+
+// The game's timer label shows the last frame's negative remainder once the time is up
+// (" -01:-01"); the status line says the time is up.
+std::string time_left(const std::string& label) {
+    const std::string t = trim(label);
+    return t.find('-') == std::string::npos ? t : "00:00";
+}
+
 // The status line's fields, most useful first: what a narrow terminal keeps.
 struct Field {
     std::string text;
@@ -122,6 +143,8 @@ struct Field {
 
 PlaySession::PlaySession(engine::Engine& engine, const LogPane* log, Recorder* recorder)
     : engine_(engine), input_(engine.find_system<engine::Input>()), log_(log), recorder_(recorder) {
+    // Pages asked for before the session began are not news to the player.
+    if (const auto* device = engine.find_system<engine::Device>()) openings_told_ = device->openings().size();
     refresh();
     messages_.observe(engine_);
 }
@@ -391,6 +414,25 @@ void PlaySession::press(const ButtonView& view) {
     }
     // The click may have opened a panel or ended a cutscene: the next key must see that.
     refresh();
+    if (const std::string why = locked_choice(ui_.key_layer()); !why.empty()) say(why);
+    tell_openings();
+}
+
+void PlaySession::tell_openings() {
+    const auto* device = engine_.find_system<engine::Device>();
+    if (!device) return;
+    const std::vector<engine::Device::Opening>& all = device->openings();
+    for (; openings_told_ < all.size(); ++openings_told_) {
+        const engine::Device::Opening& o = all[openings_told_];
+        if (o.error.empty()) {
+            messages_.add("Opened " + o.url + " in your browser");
+            say("Opened " + o.url);
+        } else {
+            messages_.add("Could not open " + o.url + " (" + o.error + "): open the address in a browser yourself",
+                          MessageKind::warning);
+            say("Could not open " + o.url);
+        }
+    }
 }
 
 const ButtonView* PlaySession::focused_view() const {
@@ -476,6 +518,7 @@ void PlaySession::advance(double dt) {
     if (engine_hint_left_ > 0) engine_hint_left_ -= dt;
     if (++frames_ % 120 == 0) hotkeys_.prune();
     tell_failed_saves();
+    tell_openings();
     messages_.observe(engine_);
     refresh();
 }
@@ -562,7 +605,7 @@ void PlaySession::draw_status(Canvas& canvas, Rect area) const {
         const bool number = std::all_of(level.begin(), level.end(), [](unsigned char c) { return std::isdigit(c); });
         fields.push_back({(number ? "Level " : "") + level, 1});
     }
-    if (!trim(s.timer).empty()) fields.push_back({"Time " + trim(s.timer), 0});
+    if (!trim(s.timer).empty()) fields.push_back({"Time " + time_left(s.timer), 0});
     if (!trim(s.coins).empty()) fields.push_back({"Coins " + trim(s.coins), 5});
     if (s.speed_kmh) {
         char speed[32];
@@ -687,6 +730,11 @@ void PlaySession::draw_cutscene(Canvas& canvas, Rect area) const {
 void PlaySession::draw_panel(Canvas& canvas, Rect area) const {
     const PanelView& p = *ui_.panel;
     std::vector<Line> lines = element_lines(p.elements, 20);
+    // The game drops its play button while the level chosen is locked: the panel says why.
+    if (const std::string why = locked_choice(p.elements.buttons); !why.empty()) {
+        lines.push_back({"", {}});
+        lines.push_back({why, {.fg = Colour::yellow}});
+    }
     if (p.tap) lines.push_back({"(any key closes this)", {.dim = true}});
     if (lines.empty()) lines.push_back({"(nothing to press)", {.dim = true}});
     // A message laid out at a width is drawn that wide, its lines wrapped where the game wraps them.

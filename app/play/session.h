@@ -91,6 +91,8 @@ private:
     void ask_to_quit();
     bool quit_alert_up() const;
     void tell_failed_saves();
+    // How each page the game asked to open went: opened in the browser, or why not, with its address.
+    void tell_openings();
     void hint_engine_off();
     // The game's alert panel, when one lives (it comes with the first scene).
     AlertMessage* alerts() const;
@@ -130,6 +132,7 @@ private:
     bool own_alert_ = false;
     bool quit_alert_ = false;
     std::uint64_t saves_failed_ = 0;
+    std::size_t openings_told_ = 0;
     bool quit_ = false;
     float zoom_ = 1.0f;
     int log_mode_ = 1;  // hidden, small, large

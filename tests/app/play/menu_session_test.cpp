@@ -121,6 +121,78 @@ TEST_F(MenuSession, TheStatusLineNamesTheTrackAndTheCoins) {
     EXPECT_FALSE(has(screen(), "| Music:")) << "paused: nothing sounds";
 }
 
+// The status line's balance is the store's: buying leaves the menu's own coin label behind (the
+// game refreshes it later), not the status line.
+TEST_F(MenuSession, TheStatusLineReadsTheCoinsFromTheStore) {
+    game.prefs().set_int("CoinStatus", 5000);
+    to_menu();
+    press('t');
+    run(0.1);
+    press('.');
+    run(0.1);
+    press('u');
+    run(0.1);
+    EXPECT_EQ(game.prefs().get_int("CoinStatus"), 2000);
+    EXPECT_EQ(game.component<engine::Text>("CoinTxt").text, "5000") << "the game's own label lags";
+    const std::string s = screen();
+    EXPECT_TRUE(has(s.substr(0, s.find('\n')), "| Coins 2000")) << s;
+}
+
+// The driving controls in use and the character picked are marked; a locked level chosen says
+// why there is no play button, and choosing an open one brings it back.
+TEST_F(MenuSession, ChoicesAreMarkedAndALockedLevelSaysWhyItCannotBePlayed) {
+    to_menu();
+    std::string s = screen();
+    EXPECT_TRUE(has(s, "[2] Touch buttons (selected)")) << "the phone's controls to begin with\n" << s;
+    EXPECT_FALSE(has(s, "[1] Steering wheel (selected)")) << s;
+    press('1');
+    s = screen();
+    EXPECT_TRUE(has(s, "[1] Steering wheel (selected)")) << s;
+    EXPECT_FALSE(has(s, "[2] Touch buttons (selected)")) << s;
+
+    press('f');
+    run(0.1);
+    EXPECT_FALSE(has(screen(), "(selected)")) << "no character picked yet\n" << screen();
+    press('2');
+    s = screen();
+    EXPECT_TRUE(has(s, "[2] Nusrat the farmer (selected)")) << s;
+    EXPECT_FALSE(has(s, "Bashir the farmer (selected)")) << s;
+    key(Key::escape);
+
+    press('p');
+    press('3');
+    s = screen();
+    EXPECT_FALSE(has(s, "[p] Play level")) << s;
+    EXPECT_TRUE(has(s, "Level 3 is locked: finish level 2 to open it.")) << s;
+    EXPECT_EQ(session.message(), "Level 3 is locked: finish level 2 to open it.");
+    press('1');
+    s = screen();
+    EXPECT_TRUE(has(s, "[p] Play level")) << s;
+    EXPECT_FALSE(has(s, "is locked")) << s;
+    press('p');
+    EXPECT_TRUE(has(screen(), "Loading the farm")) << screen();
+}
+
+// A page the game opens goes to the desktop's browser; one that cannot be opened is told, with
+// its address, and the menu plays on.
+TEST_F(MenuSession, APageThatCannotBeOpenedIsToldWithItsAddress) {
+    close_start_advert();
+    run(2.1);
+    auto& device = game.engine().system<engine::Device>();
+    device.opener = [](const std::string&) { return std::string("cannot start xdg-open: No such file or directory"); };
+    press('v');
+    const std::string address = "https://furrow-game.github.io/privacy-policy";
+    EXPECT_EQ(session.message(), "Could not open " + address);
+    const std::string told = session.messages().lines().back().text;
+    EXPECT_EQ(told, "Could not open " + address +
+                        " (cannot start xdg-open: No such file or directory): open the address in a browser yourself");
+    device.opener = [](const std::string&) { return std::string(); };
+    press('v');
+    EXPECT_EQ(session.message(), "Opened " + address);
+    press('e');
+    EXPECT_TRUE(has(screen(), "+- Furrow -")) << screen();
+}
+
 TEST_F(MenuSession, TheShopShowsTheModelItsDataSheetThePriceAndTheCoins) {
     game.prefs().set_int("CoinStatus", 500);
     to_menu();

@@ -115,6 +115,19 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     EXPECT_EQ(g.farmhouse().rings, 2);
 }
 
+// Once the time is up the game's label shows the last frame's negative remainder; the status
+// line says 00:00, and the label keeps the game's text.
+TEST(Session, TheStatusLineShowsNoTimeLeftOnceTheTimeIsUp) {
+    Game g;
+    auto& timer = *g.object("TimerTxt").get_component<engine::Text>();
+    timer.text = " -01:-01";
+    g.session->refresh();
+    Canvas c(100, 30);
+    g.session->render(c);
+    EXPECT_NE(c.row(0).find("| Time 00:00 "), std::string::npos) << c.dump();
+    EXPECT_EQ(timer.text, " -01:-01");
+}
+
 TEST(Session, CutsceneOverlayAndSkip) {
     Game g;
     std::string s = g.screen();
