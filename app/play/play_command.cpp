@@ -96,6 +96,12 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         console.err << "furrow play: needs a terminal (furrow run plays headless)\n";
         return kExitUsage;
     }
+    if (const std::string why = Terminal::unusable(); !why.empty()) {
+        console.err << "furrow play: " << why
+                    << "; play it in a terminal that can (xterm, tmux, screen, a Linux console), or headless with "
+                       "furrow run\n";
+        return kExitUsage;
+    }
 
     LogPane pane;
     std::unique_ptr<FileLog> file;

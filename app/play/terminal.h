@@ -9,6 +9,7 @@
 // from the signal handler, before the process dies of it: nothing is saved then, since the state
 // that crashed is not worth keeping over the last save.
 
+#include <string>
 #include <vector>
 
 #include "app/play/canvas.h"
@@ -18,6 +19,12 @@ namespace furrow::app::play {
 
 class Terminal {
 public:
+    // Why the terminal on standard output cannot show the game (its type unknown, or one that
+    // cannot move its cursor, as TERM=dumb), or an empty string when it can. Asked before the
+    // screen is set up: curses on such a terminal draws nothing, and the player would face a blank
+    // screen while the game runs.
+    static std::string unusable();
+
     Terminal();
     ~Terminal();
     Terminal(const Terminal&) = delete;

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -238,6 +239,26 @@ TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
     ASSERT_TRUE(unusable.wait_for("EXIT=1"));
     EXPECT_TRUE(unusable.wait_for("is a regular file, not a directory; nothing was played"));
     unusable.expect_restored();
+}
+
+// A terminal the game cannot draw on is refused before anything is set up or written, and the
+// player is told why: one that cannot move its cursor (TERM=dumb), and one of no known kind.
+TEST(PlayInTmux, ATerminalThatCannotShowTheGameIsRefusedWithWhy) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::pair<const char*, const char*> cases[] = {
+        {"TERM=dumb", "the terminal (TERM=dumb) cannot move its cursor"},
+        {"TERM=no-such-terminal", "the terminal TERM=no-such-terminal is unknown"},
+    };
+    for (const auto& [term, why] : cases) {
+        SCOPED_TRACE(term);
+        const furrow::test_support::TempDir data("furrow-play-e2e");
+        Tmux tmux(std::string(term) + " " + furrow_play() + " --data " + quote((data.path() / "furrow").string()), 240,
+                  24);
+        ASSERT_TRUE(tmux.wait_for("EXIT=2"));
+        EXPECT_TRUE(tmux.wait_for(std::string("furrow play: ") + why));
+        EXPECT_TRUE(tmux.wait_for("or headless with furrow run"));
+        EXPECT_FALSE(std::filesystem::exists(data.path() / "furrow")) << "nothing written";
+    }
 }
 
 // The game from a fresh install, with the keyboard only: the cookie question, the start-up
