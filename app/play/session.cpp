@@ -493,34 +493,38 @@ void PlaySession::tell_failed_saves() {
     }
 }
 
-void PlaySession::advance(double dt) {
-    if (frozen()) return;
-    if (input_) {
-        input_->set_move(move_.x(), move_.z());
-        input_->set_brake(move_.brake());
-    }
-    if (recorder_) recorder_->input(move_.x(), move_.z(), move_.brake());
-    engine_.step(dt);
-    if (recorder_) recorder_->frame();
-    move_.advance(dt);
-    for (HeldButton& h : held_) {
-        h.left -= dt;
-        if (h.left > 0) continue;
-        if (engine::Button* b = h.button.get(); b && b->held()) {
-            if (recorder_) recorder_->command("touch", b->object().name(), "up");
-            b->lift();
-            messages_.add(h.label + " let go after " + std::to_string(static_cast<int>(kHoldSeconds)) + " s");
-            say(h.label + " let go");
+int PlaySession::advance(double dt, int frames) {
+    int stepped = 0;
+    for (; stepped < frames && !frozen() && !finished(); ++stepped) {
+        if (input_) {
+            input_->set_move(move_.x(), move_.z());
+            input_->set_brake(move_.brake());
         }
+        if (recorder_) recorder_->input(move_.x(), move_.z(), move_.brake());
+        engine_.step(dt);
+        if (recorder_) recorder_->frame();
+        move_.advance(dt);
+        for (HeldButton& h : held_) {
+            h.left -= dt;
+            if (h.left > 0) continue;
+            if (engine::Button* b = h.button.get(); b && b->held()) {
+                if (recorder_) recorder_->command("touch", b->object().name(), "up");
+                b->lift();
+                messages_.add(h.label + " let go after " + std::to_string(static_cast<int>(kHoldSeconds)) + " s");
+                say(h.label + " let go");
+            }
+        }
+        std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
+        if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();
+        if (engine_hint_left_ > 0) engine_hint_left_ -= dt;
+        if (++frames_ % 120 == 0) hotkeys_.prune();
     }
-    std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
-    if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();
-    if (engine_hint_left_ > 0) engine_hint_left_ -= dt;
-    if (++frames_ % 120 == 0) hotkeys_.prune();
+    if (stepped == 0) return 0;
     tell_failed_saves();
     tell_openings();
     messages_.observe(engine_);
     refresh();
+    return stepped;
 }
 
 void PlaySession::refresh() {

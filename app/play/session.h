@@ -3,8 +3,9 @@
 // Canvas. The curses loop feeds it; the tests drive it directly.
 //
 // Per frame: keys (each may click a button at once), then the held movement goes to the input
-// layer, the engine steps, held keys decay, and the UI is read again for the next keys and the
-// next drawing. Keys act on what the player saw: the UI read at the end of the previous frame.
+// layer, the engine steps and held keys decay; after the frames a loop owes, the UI is read again
+// for the next keys and the next drawing. Keys act on what the player saw: the UI read at the end
+// of the frames before them.
 //
 // While a screen of the terminal's own is up (overlay.h: help, look, the full log view, the quit
 // question, whether the terminal's or the game's own Yes/No alert asks it) no frame is stepped:
@@ -49,8 +50,9 @@ public:
     explicit PlaySession(engine::Engine& engine, const LogPane* log = nullptr, Recorder* recorder = nullptr);
 
     void key(Key key);
-    // One frame; nothing while frozen().
-    void advance(double dt);
+    // Up to `frames` frames of `dt` each, fewer once frozen() or finished(); then the game is read
+    // again once (the keys of the next call act on that). Returns the frames stepped.
+    int advance(double dt, int frames = 1);
     // Reads the UI again without stepping.
     void refresh();
     void render(Canvas& canvas) const;

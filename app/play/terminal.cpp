@@ -1,5 +1,6 @@
 #include "app/play/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -217,6 +218,13 @@ std::vector<Key> Terminal::read_keys() {
         }
     }
     return keys;
+}
+
+void Terminal::wait_for_key(std::chrono::milliseconds timeout) const {
+    if (timeout.count() <= 0) return;
+    // read_keys() took everything curses had buffered, so what is waiting is on the descriptor.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    ::poll(&input, 1, static_cast<int>(timeout.count()));
 }
 
 void Terminal::draw(const Canvas& canvas) {

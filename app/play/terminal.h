@@ -9,6 +9,7 @@
 // from the signal handler, before the process dies of it: nothing is saved then, since the state
 // that crashed is not worth keeping over the last save.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
 
     // Every key waiting, without blocking.
     std::vector<Key> read_keys();
+    // Until a key is waiting or `timeout` has passed; a signal (a resize, a stop) ends it too.
+    void wait_for_key(std::chrono::milliseconds timeout) const;
     void draw(const Canvas& canvas);
     int width() const;
     int height() const;
