@@ -182,6 +182,7 @@ void PlaySession::open(std::unique_ptr<Overlay> overlay) {
 void PlaySession::open_help() {
     std::vector<Line> lines{
         {"Arrows or WASD  walk; in a vehicle up/down drive, left/right steer", {}},
+        {"                a tap nudges; a key held down goes to full", {}},
         {"Space           brake", {}},
         {"Esc             pause the game; close the panel on top", {}},
         {"x               look: a cursor names what is on the map", {}},
