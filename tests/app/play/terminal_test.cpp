@@ -387,6 +387,14 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     tmux.keys("p");
     ASSERT_TRUE(tmux.wait_for("The season begins", 20));
     tmux.keys("k");
+    // Away for a second and back: an app-open advert loads meanwhile and shows on the return; the
+    // replay holds the game, and loads the advert, the same way.
+    tmux.keys("b");
+    ASSERT_TRUE(tmux.wait_for("[b] open Furrow again"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    tmux.keys("b");
+    ASSERT_TRUE(tmux.wait_for("App-open advert"));
+    tmux.keys("Escape");
     ASSERT_TRUE(tmux.hold_until("Up", "Plough the north field"));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("Engine on"));
@@ -406,9 +414,9 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     ASSERT_TRUE(tmux.quit());
 
     const std::string script = furrow::test_support::read_file(recording);
-    for (const char* line :
-         {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n",
-          "\ntouch Wheeling down\n", "\ntouch Wheeling up\n", "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
+    for (const char* line : {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n",
+                             "\nbackground\n", "\nforeground\n", "\ntouch Wheeling down\n", "\ntouch Wheeling up\n",
+                             "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
     const std::string replay = quote(FURROW_BINARY) + " run " + quote(recording) + " --data " +
                                quote(replayed.path().string()) + " >/dev/null 2>&1; echo $?";
