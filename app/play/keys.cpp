@@ -77,7 +77,8 @@ void HeldAxis::press(int direction) {
         hold_ = kRepeatGap;
         return;
     }
-    // A tap, or the first press of a hold: it cannot be told yet which.
+    // A tap, or the first press of a hold: it cannot be told yet which. It never lowers what a
+    // key pressed again the same way still has.
     const float kept = direction == direction_ ? std::fabs(value_) : 0.0f;
     direction_ = direction;
     repeating_ = false;
