@@ -17,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
+#include "platform/vehicle/vehicle.h"
 
 namespace furrow::scenes {
 
@@ -103,7 +104,8 @@ public:
     engine::ObjectRef home;
     std::string home_name;
     // The saved-progress keys of the furthest open level and of the coin balance: the message log
-    // tells when they change (the balance's label may lag behind the balance).
+    // tells when they change, and the status line shows the balance while its label is up (the
+    // label may lag behind the balance).
     std::string unlock_key, coins_key;
 
     // --- the menu, for the terminal and the bot ---
@@ -111,6 +113,16 @@ public:
     // is up its button (the lock's parent) is locked; the button under the marker that is up is
     // the level chosen.
     std::vector<engine::ObjectRef> level_locks, level_markers;
+    // The marks under the buttons of other choices the player makes (the character picked):
+    // while one is up, its button (the mark's parent) is the one chosen.
+    std::vector<engine::ObjectRef> choice_marks;
+    // The buttons that choose the phone's driving controls (the menu's, the pause panel's), each
+    // with the controls it chooses: the one for the controls in use is the one chosen.
+    struct SteeringButton {
+        engine::Ref<engine::Button> button;
+        engine::ControlMode mode = engine::ControlMode::touch_buttons;
+    };
+    std::vector<SteeringButton> steering_buttons;
     // The way to a career level: the privacy notice's accept, the career mode, the button that
     // opens the chosen mode's level list, the career levels by index (level 1 first), and the
     // list's play button.

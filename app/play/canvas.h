@@ -28,6 +28,7 @@ struct Style {
 struct Cell {
     char32_t ch = U' ';
     Style style;
+    friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 // Decodes UTF-8 into code points; a broken sequence becomes U+FFFD.
@@ -66,6 +67,8 @@ public:
     std::string dump() const;
     // The first row holding `needle`, or -1.
     int find_row(std::string_view needle) const;
+
+    friend bool operator==(const Canvas&, const Canvas&) = default;
 
 private:
     int width_, height_;

@@ -69,19 +69,41 @@ Action action_for(Key key) {
 bool free_for_buttons(char c) { return key_char(key_of(c)) != 0 && !kept(key_of(c)); }
 
 void HeldAxis::press(int direction) {
-    const bool repeat = held_ > 0 && direction == direction_;
+    const bool repeat = direction == direction_ && since_press_ < kRepeatGap;
+    since_press_ = 0;
+    if (repeat) {
+        // From now on the repeats say how long it lasts, not the tap before them.
+        repeating_ = true;
+        hold_ = kRepeatGap;
+        return;
+    }
+    // A tap, or the first press of a hold: it cannot be told yet which. It never lowers what a
+    // key pressed again the same way still has.
+    const float kept = direction == direction_ ? std::fabs(value_) : 0.0f;
     direction_ = direction;
-    held_ = repeat ? std::max(held_, kRepeatHold) : kFirstHold;
-    value_ = static_cast<float>(direction);
+    repeating_ = false;
+    hold_ = kRepeatDelay;
+    value_ = static_cast<float>(direction) * std::max(kept, kTapValue);
+}
+
+void HeldAxis::bridge() {
+    // Until the other key's first repeat, and a repeat's gap after it.
+    if (repeating_) hold_ = std::max(hold_, kRepeatDelay + kRepeatGap);
 }
 
 void HeldAxis::advance(double dt) {
-    if (held_ > 0) {
-        held_ -= dt;
-        if (held_ > 0) return;
+    since_press_ += dt;
+    if (hold_ > 0) {
+        if (repeating_) {
+            const float grown = std::fabs(value_) + static_cast<float>(dt / kRamp) * (1.0f - kTapValue);
+            value_ = static_cast<float>(direction_) * std::min(1.0f, grown);
+        }
+        hold_ -= dt;
+        if (hold_ > 0) return;
         // The part of the frame after the hold ended already decays.
-        dt = -held_;
-        held_ = 0;
+        dt = -hold_;
+        hold_ = 0;
+        repeating_ = false;
     }
     const float step = static_cast<float>(dt / kDecay);
     value_ = value_ > 0 ? std::max(0.0f, value_ - step) : std::min(0.0f, value_ + step);
@@ -90,13 +112,19 @@ void HeldAxis::advance(double dt) {
 
 void MoveState::apply(const Action& action) {
     if (action.kind == ActionKind::brake) {
-        brake_held_ = brake_seen_ ? std::max(brake_held_, HeldAxis::kRepeatHold) : HeldAxis::kFirstHold;
+        brake_held_ = brake_seen_ ? std::max(brake_held_, HeldAxis::kRepeatGap) : HeldAxis::kRepeatDelay;
         brake_seen_ = true;
         return;
     }
     if (action.kind != ActionKind::move) return;
-    if (action.dx) x_.press(action.dx);
-    if (action.dz) z_.press(action.dz);
+    if (action.dx) {
+        x_.press(action.dx);
+        z_.bridge();
+    }
+    if (action.dz) {
+        z_.press(action.dz);
+        x_.bridge();
+    }
 }
 
 void MoveState::advance(double dt) {

@@ -2,10 +2,13 @@
 // Keys and what they do in the terminal game. The curses layer turns its key codes into Key values;
 // everything from here on is plain code the tests drive without a terminal.
 //
-// A terminal reports key presses, never releases: holding a key sends one press, a pause of a
-// quarter to half a second, then repeats. Hold-to-move therefore treats a direction as held for a
-// while after each press, long after the first (to bridge the repeat delay), briefly after a
-// repeat, and then lets the axis decay to zero instead of dropping it at once.
+// A terminal reports key presses, never releases: holding a key sends one press, a pause of about
+// half a second, then repeats every 30 to 50 ms, and only the last key held repeats. So a press
+// standing alone is a tap and nudges: a small deflection, kept through the repeat delay so a
+// hold that follows does not stutter. Presses that come as fast as repeats are a held key: the
+// deflection grows to full and lasts a little after each repeat, then decays to zero. A held key
+// that another movement key takes the repeats from (up held while a turn is pressed) stays held
+// while that key is pressed and through its repeat delay: the player may well still hold it.
 
 #include <cstdint>
 #include <span>
@@ -76,21 +79,32 @@ bool free_for_buttons(char c);
 // One movement axis held from key presses.
 class HeldAxis {
 public:
-    // A press after the axis went idle: long enough to bridge the terminal's repeat delay.
-    static constexpr double kFirstHold = 0.55;
-    // A press while held the same way is a repeat; repeats come every 30 to 50 ms.
-    static constexpr double kRepeatHold = 0.12;
-    // Seconds from full deflection to zero once released.
+    // The deflection of a tap.
+    static constexpr float kTapValue = 0.25f;
+    // A tap keeps its deflection this long: the terminal's delay before a held key repeats.
+    static constexpr double kRepeatDelay = 0.5;
+    // Presses closer together than this are a key's auto-repeat; a held key lasts this long after
+    // each of them.
+    static constexpr double kRepeatGap = 0.12;
+    // Seconds from a tap's deflection to full while the repeats come.
+    static constexpr double kRamp = 0.2;
+    // Seconds from full deflection to zero once the key is let go.
     static constexpr double kDecay = 0.15;
 
     void press(int direction);
+    // A key of another axis was pressed: a held key stays held through that key's repeat delay.
+    void bridge();
     void advance(double dt);
-    void release() { held_ = 0, value_ = 0, direction_ = 0; }
+    void release() { *this = {}; }
     float value() const { return value_; }
+    // The key repeats: the player holds it down.
+    bool held() const { return repeating_; }
 
 private:
     int direction_ = 0;
-    double held_ = 0;  // seconds the current press still holds
+    double hold_ = 0;           // seconds the deflection still holds before it decays
+    double since_press_ = 1e9;  // seconds since the last press
+    bool repeating_ = false;
     float value_ = 0;
 };
 

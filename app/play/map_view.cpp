@@ -75,22 +75,38 @@ Style style_of(engine::Renderer& r) {
     return s;
 }
 
-bool covers(const engine::Renderer& r, float x, float z) {
-    const engine::Object& o = r.object();
-    const engine::Vec3 local = engine::rotate_yaw(engine::Vec3{x, 0, z} - o.position(), -o.yaw());
-    return std::fabs(local.x) <= std::fabs(r.footprint.x) * 0.5f &&
-           std::fabs(local.z) <= std::fabs(r.footprint.y) * 0.5f;
-}
+// A renderer's footprint on the ground, placed and turned once: the map asks it about every cell
+// the footprint may reach.
+struct Footprint {
+    engine::Vec3 centre;
+    float cos_yaw, sin_yaw;  // of the turn back into the footprint's own axes
+    float half_width, half_depth;
+
+    explicit Footprint(const engine::Renderer& r)
+        : centre(r.object().position()),
+          half_width(std::fabs(r.footprint.x) * 0.5f),
+          half_depth(std::fabs(r.footprint.y) * 0.5f) {
+        const float back = engine::radians(-r.object().yaw());
+        cos_yaw = std::cos(back);
+        sin_yaw = std::sin(back);
+    }
+    // The same turn as rotate_yaw, without its sine and cosine per call.
+    bool covers(float x, float z) const {
+        const float dx = x - centre.x, dz = z - centre.z;
+        return std::fabs(dx * cos_yaw + dz * sin_yaw) <= half_width &&
+               std::fabs(-dx * sin_yaw + dz * cos_yaw) <= half_depth;
+    }
+};
 
 // Every cell whose centre lies on the object's footprint, turned with its heading; a footprint
 // smaller than a cell still shows in the cell under its centre. A glyph of several characters is
 // a pattern laid from the footprint's west edge, so it stays on the ground as the view scrolls.
 void draw_renderer(Canvas& canvas, const Projection& p, engine::Renderer& r) {
-    const engine::Object& o = r.object();
-    const engine::Vec3 pos = o.position();
+    const Footprint footprint(r);
+    const engine::Vec3 pos = footprint.centre;
     const std::u32string glyph = decode_utf8(glyph_of(r));
     const Style style = style_of(r);
-    const float hw = std::fabs(r.footprint.x) * 0.5f, hd = std::fabs(r.footprint.y) * 0.5f;
+    const float hw = footprint.half_width, hd = footprint.half_depth;
     const float reach = std::sqrt(hw * hw + hd * hd);
     const int west = p.column(pos.x - reach);
     const int c0 = std::max(p.area.x, west), c1 = std::min(p.area.x + p.area.width - 1, p.column(pos.x + reach));
@@ -98,7 +114,7 @@ void draw_renderer(Canvas& canvas, const Projection& p, engine::Renderer& r) {
               r1 = std::min(p.area.y + p.area.height - 1, p.row(pos.z - reach));
     for (int row = r0; row <= r1; ++row) {
         for (int col = c0; col <= c1; ++col) {
-            if (!covers(r, p.world_x(col), p.world_z(row))) continue;
+            if (!footprint.covers(p.world_x(col), p.world_z(row))) continue;
             canvas.put(col, row, glyph[static_cast<std::size_t>(col - west) % glyph.size()], style);
         }
     }
@@ -243,7 +259,7 @@ std::vector<std::string> glyphs_at(engine::Engine& engine, const MapFocus& focus
         if (it->renderer) {
             engine::Renderer& r = *it->renderer;
             const engine::Vec3 pos = r.object().position();
-            if (covers(r, x, z) || (p.column(pos.x) == col && p.row(pos.z) == row))
+            if (Footprint(r).covers(x, z) || (p.column(pos.x) == col && p.row(pos.z) == row))
                 add(encode_utf8(std::u32string(1, decode_utf8(glyph_of(r)).front())));
         } else {
             for (const engine::Vec3& point : it->trail->points())

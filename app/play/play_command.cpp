@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <thread>
 
 #include "app/play/log_pane.h"
 #include "app/play/recorder.h"
@@ -27,11 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game steps in frames of exactly 1/60 s, as many as real time has owed since the last look,
-// so a session plays the same frames a recording of it replays. The screen is drawn and the keys
-// read at half that rate, which keeps an idle game near no load.
-constexpr double kFrameSeconds = 1.0 / 60;
-constexpr auto kLoopPeriod = std::chrono::microseconds(1'000'000 / 30);
 // A stall (a suspended terminal, a slow save) must not become a burst of catching-up frames.
 constexpr double kMaxOwedSeconds = 0.25;
 
@@ -42,6 +36,8 @@ void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
     const Clock::time_point began = Clock::now();
     Clock::time_point last = began;
     double owed = 0;
+    Canvas shown(0, 0);
+    int unchanged = 0;  // turns since the screen last changed
     while (!session.finished() && !StopSignals::caught()) {
         const Clock::time_point start = Clock::now();
         for (Key key : terminal.read_keys())
@@ -50,15 +46,20 @@ void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
         if (!session.frozen())
             owed = std::min(owed + std::chrono::duration<double>(start - last).count(), kMaxOwedSeconds);
         last = start;
-        while (owed >= kFrameSeconds && !session.frozen() && !session.finished()) {
-            session.advance(kFrameSeconds);
-            owed -= kFrameSeconds;
-        }
+        const int due = static_cast<int>(owed / kFrameSeconds);
+        owed -= session.advance(kFrameSeconds, due) * kFrameSeconds;
         if (recorder) recorder->wall_time(std::chrono::duration<double>(Clock::now() - began).count());
         Canvas canvas(terminal.width(), terminal.height());
         session.render(canvas);
-        terminal.draw(canvas);
-        std::this_thread::sleep_until(start + kLoopPeriod);
+        if (canvas != shown) {
+            terminal.draw(canvas);
+            shown = std::move(canvas);
+            unchanged = 0;
+        } else {
+            ++unchanged;
+        }
+        const Clock::time_point next = start + (unchanged >= kTurnsBeforeIdle ? kIdleTurn : kTurn);
+        terminal.wait_for_key(std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()));
     }
 }
 
@@ -94,6 +95,12 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
 
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         console.err << "furrow play: needs a terminal (furrow run plays headless)\n";
+        return kExitUsage;
+    }
+    if (const std::string why = Terminal::unusable(); !why.empty()) {
+        console.err << "furrow play: " << why
+                    << "; play it in a terminal that can (xterm, tmux, screen, a Linux console), or headless with "
+                       "furrow run\n";
         return kExitUsage;
     }
 

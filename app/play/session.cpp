@@ -11,6 +11,7 @@
 #include "app/play/map_view.h"
 #include "frontend/AlertMessage.h"
 #include "platform/ads/sandbox_ad_network.h"
+#include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/vehicle/vehicle.h"
@@ -76,11 +77,61 @@ std::vector<Line> element_lines(const ElementsView& e, int bar_width) {
     if (!e.buttons.empty() && !lines.empty()) lines.push_back({"", {}});
     // The focus mark stands in the indent the other buttons keep, so the rows stay aligned.
     for (const ButtonView& b : e.buttons)
-        lines.push_back({button_line(b), button_style(b), b.focused ? 0 : 2});
+        lines.push_back({button_line(b), button_style(b), b.focused ? 0 : 2, b.focused});
     return lines;
 }
 
 int columns(const std::string& text) { return static_cast<int>(decode_utf8(text).size()); }
+
+// Rows the game keeps for itself below banners: fewer, and the banners lie over it.
+constexpr int kMinStageRows = 4;
+
+bool anchored_top(engine::AdPosition p) {
+    return p == engine::AdPosition::top || p == engine::AdPosition::top_left || p == engine::AdPosition::top_right;
+}
+bool anchored_bottom(engine::AdPosition p) {
+    return p == engine::AdPosition::bottom || p == engine::AdPosition::bottom_left ||
+           p == engine::AdPosition::bottom_right;
+}
+
+// Where a banner sits in `area`: sized as on the phone's screen, at the edge or corner it is
+// anchored to.
+Rect banner_rect(const engine::BannerOnScreen& b, Rect area) {
+    using engine::AdPosition;
+    const int w = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.width) * area.width /
+                                                          engine::SandboxAdNetwork::kScreenWidth)),
+                             std::min(12, area.width), area.width);
+    const int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.height) * area.height /
+                                                          engine::SandboxAdNetwork::kScreenHeight)),
+                             1, std::max(1, area.height));
+    const bool left = b.position == AdPosition::top_left || b.position == AdPosition::bottom_left;
+    const bool right = b.position == AdPosition::top_right || b.position == AdPosition::bottom_right;
+    const int x = left ? area.x : right ? area.x + area.width - w : area.x + (area.width - w) / 2;
+    const int y = anchored_top(b.position)      ? area.y
+                  : anchored_bottom(b.position) ? area.y + area.height - h
+                                                : area.y + (area.height - h) / 2;
+    return {x, y, w, h};
+}
+
+// Why the choice made on a panel cannot be played: a level chosen (lit, or marked as the one
+// chosen) that is locked. Empty when there is none.
+std::string locked_choice(const std::vector<ButtonView>& buttons) {
+    for (const ButtonView& b : buttons) {
+        if (!b.locked || !(b.lit || b.chosen)) continue;
+        if (b.career_level > 0)
+            return "Level " + std::to_string(b.career_level + 1) + " is locked: finish level " +
+                   std::to_string(b.career_level) + " to open it.";
+        return b.label + " is locked.";
+    }
+    return {};
+}
+
+// The game's timer label shows the last frame's negative remainder once the time is up
+// (" -01:-01"); the status line says the time is up.
+std::string time_left(const std::string& label) {
+    const std::string t = trim(label);
+    return t.find('-') == std::string::npos ? t : "00:00";
+}
 
 // The status line's fields, most useful first: what a narrow terminal keeps.
 struct Field {
@@ -92,6 +143,8 @@ struct Field {
 
 PlaySession::PlaySession(engine::Engine& engine, const LogPane* log, Recorder* recorder)
     : engine_(engine), input_(engine.find_system<engine::Input>()), log_(log), recorder_(recorder) {
+    // Pages asked for before the session began are not news to the player.
+    if (const auto* device = engine.find_system<engine::Device>()) openings_told_ = device->openings().size();
     refresh();
     messages_.observe(engine_);
 }
@@ -129,6 +182,7 @@ void PlaySession::open(std::unique_ptr<Overlay> overlay) {
 void PlaySession::open_help() {
     std::vector<Line> lines{
         {"Arrows or WASD  walk; in a vehicle up/down drive, left/right steer", {}},
+        {"                a tap nudges; a key held down goes to full", {}},
         {"Space           brake", {}},
         {"Esc             pause the game; close the panel on top", {}},
         {"x               look: a cursor names what is on the map", {}},
@@ -321,7 +375,13 @@ void PlaySession::press_button(char hotkey) {
     if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::resume);
     if (!view && hotkey == 'p') view = ui_.button_with_role(ButtonRole::pause);
     if (!view || !view->button) {
-        say(std::string("No button on key '") + hotkey + "'");
+        // A button shown with that key that cannot be clicked now (a video waiting for its advert).
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(hotkey)));
+        const std::vector<ButtonView>& layer = ui_.key_layer();
+        const auto shown = std::find_if(layer.begin(), layer.end(),
+                                        [&](const ButtonView& b) { return b.key == hotkey || b.key == lower; });
+        say(shown != layer.end() ? shown->label + " cannot be pressed now"
+                                 : std::string("No button on key '") + hotkey + "'");
         return;
     }
     press(*view);
@@ -355,6 +415,25 @@ void PlaySession::press(const ButtonView& view) {
     }
     // The click may have opened a panel or ended a cutscene: the next key must see that.
     refresh();
+    if (const std::string why = locked_choice(ui_.key_layer()); !why.empty()) say(why);
+    tell_openings();
+}
+
+void PlaySession::tell_openings() {
+    const auto* device = engine_.find_system<engine::Device>();
+    if (!device) return;
+    const std::vector<engine::Device::Opening>& all = device->openings();
+    for (; openings_told_ < all.size(); ++openings_told_) {
+        const engine::Device::Opening& o = all[openings_told_];
+        if (o.error.empty()) {
+            messages_.add("Opened " + o.url + " in your browser");
+            say("Opened " + o.url);
+        } else {
+            messages_.add("Could not open " + o.url + " (" + o.error + "): open the address in a browser yourself",
+                          MessageKind::warning);
+            say("Could not open " + o.url);
+        }
+    }
 }
 
 const ButtonView* PlaySession::focused_view() const {
@@ -415,33 +494,38 @@ void PlaySession::tell_failed_saves() {
     }
 }
 
-void PlaySession::advance(double dt) {
-    if (frozen()) return;
-    if (input_) {
-        input_->set_move(move_.x(), move_.z());
-        input_->set_brake(move_.brake());
-    }
-    if (recorder_) recorder_->input(move_.x(), move_.z(), move_.brake());
-    engine_.step(dt);
-    if (recorder_) recorder_->frame();
-    move_.advance(dt);
-    for (HeldButton& h : held_) {
-        h.left -= dt;
-        if (h.left > 0) continue;
-        if (engine::Button* b = h.button.get(); b && b->held()) {
-            if (recorder_) recorder_->command("touch", b->object().name(), "up");
-            b->lift();
-            messages_.add(h.label + " let go after " + std::to_string(static_cast<int>(kHoldSeconds)) + " s");
-            say(h.label + " let go");
+int PlaySession::advance(double dt, int frames) {
+    int stepped = 0;
+    for (; stepped < frames && !frozen() && !finished(); ++stepped) {
+        if (input_) {
+            input_->set_move(move_.x(), move_.z());
+            input_->set_brake(move_.brake());
         }
+        if (recorder_) recorder_->input(move_.x(), move_.z(), move_.brake());
+        engine_.step(dt);
+        if (recorder_) recorder_->frame();
+        move_.advance(dt);
+        for (HeldButton& h : held_) {
+            h.left -= dt;
+            if (h.left > 0) continue;
+            if (engine::Button* b = h.button.get(); b && b->held()) {
+                if (recorder_) recorder_->command("touch", b->object().name(), "up");
+                b->lift();
+                messages_.add(h.label + " let go after " + std::to_string(static_cast<int>(kHoldSeconds)) + " s");
+                say(h.label + " let go");
+            }
+        }
+        std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
+        if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();
+        if (engine_hint_left_ > 0) engine_hint_left_ -= dt;
+        if (++frames_ % 120 == 0) hotkeys_.prune();
     }
-    std::erase_if(held_, [](const HeldButton& h) { return h.left <= 0 || !h.button; });
-    if (message_left_ > 0 && (message_left_ -= dt) <= 0) message_.clear();
-    if (engine_hint_left_ > 0) engine_hint_left_ -= dt;
-    if (++frames_ % 120 == 0) hotkeys_.prune();
+    if (stepped == 0) return 0;
     tell_failed_saves();
+    tell_openings();
     messages_.observe(engine_);
     refresh();
+    return stepped;
 }
 
 void PlaySession::refresh() {
@@ -461,8 +545,21 @@ PlaySession::Layout PlaySession::layout(int w, int h) const {
     l.log = {0, h - log_h, w, log_h};
     l.middle = {0, top, w, std::max(0, h - log_h - top)};
     const int side_w = w >= 60 ? std::clamp(w / 3, 24, 40) : w / 2;
-    l.map = {0, top, ui_.map ? w - side_w : 0, l.middle.height};
     l.side = {w - side_w, top, side_w, l.middle.height};
+    l.banners = ui_.map ? Rect{0, top, w - side_w, l.middle.height} : l.middle;
+    // The game keeps clear of the rows the banners take (the map's objective mark on its edge, a
+    // panel's title), as long as enough rows are left to it.
+    int above = 0, below = 0;
+    for (const engine::BannerOnScreen& b : phone_.banners) {
+        const Rect r = banner_rect(b, l.banners);
+        if (anchored_top(b.position)) above = std::max(above, r.height);
+        if (anchored_bottom(b.position)) below = std::max(below, r.height);
+    }
+    Rect stage = l.banners;
+    if (stage.height - above - below >= kMinStageRows)
+        stage = {stage.x, stage.y + above, stage.width, stage.height - above - below};
+    l.map = ui_.map ? stage : Rect{0, top, 0, l.middle.height};
+    l.screen = stage;
     return l;
 }
 
@@ -485,15 +582,15 @@ void PlaySession::render(Canvas& canvas) const {
         draw_map(engine_, find_focus(engine_), zoom_, canvas, l.map, marks);
         draw_side(canvas, l.side);
     } else {
-        draw_screen(canvas, l.middle);
+        draw_screen(canvas, l.screen);
     }
     if (l.log.height > 0) draw_log(canvas, l.log);
 
     // Panels and cutscenes sit in the middle of the map, clear of the side panel.
-    const Rect centre = ui_.map ? l.map : l.middle;
+    const Rect centre = l.screen;
     if (ui_.cutscene) draw_cutscene(canvas, centre);
     if (ui_.panel) draw_panel(canvas, centre);
-    draw_banners(canvas, ui_.map ? l.map : l.middle);
+    draw_banners(canvas, l.banners);
     draw_phone(canvas, l.middle);
     // The terminal's own screens may use everything below the status line.
     const Rect below{0, 1, w, std::max(0, h - 1)};
@@ -513,7 +610,7 @@ void PlaySession::draw_status(Canvas& canvas, Rect area) const {
         const bool number = std::all_of(level.begin(), level.end(), [](unsigned char c) { return std::isdigit(c); });
         fields.push_back({(number ? "Level " : "") + level, 1});
     }
-    if (!trim(s.timer).empty()) fields.push_back({"Time " + trim(s.timer), 0});
+    if (!trim(s.timer).empty()) fields.push_back({"Time " + time_left(s.timer), 0});
     if (!trim(s.coins).empty()) fields.push_back({"Coins " + trim(s.coins), 5});
     if (s.speed_kmh) {
         char speed[32];
@@ -578,19 +675,15 @@ void PlaySession::draw_side(Canvas& canvas, Rect area) const {
     for (int y = area.y; y < area.y + area.height; ++y)
         canvas.put(area.x, y, U'|', {.dim = true});
     const int inner = area.width - 2;
-    int y = area.y;
-    auto line = [&](const std::string& text, Style style) {
-        for (const std::u32string& w : wrap(text, inner)) {
-            if (y >= area.y + area.height) return;
-            canvas.text(area.x + 2, y++, w, style, inner);
-        }
-    };
     const bool behind = ui_.panel.has_value();
-    line(behind ? "Game (behind the panel)" : "Game", {.fg = Colour::yellow, .bold = true});
-    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 22)))
-        line(l.text, behind ? Style{.dim = true} : l.style);
-    if (ui_.hud.labels.empty() && ui_.hud.bars.empty() && ui_.hud.buttons.empty())
-        line("(nothing to press)", {.dim = true});
+    canvas.text(area.x + 2, area.y, behind ? "Game (behind the panel)" : "Game", {.fg = Colour::yellow, .bold = true},
+                inner);
+    std::vector<Line> lines = element_lines(ui_.hud, std::max(4, inner - 22));
+    if (behind)
+        for (Line& l : lines)
+            l.style = {.dim = true};
+    if (lines.empty()) lines.push_back({"(nothing to press)", {.dim = true}});
+    draw_rows(canvas, {area.x + 2, area.y + 1, inner, area.height - 1}, wrap_lines(lines, inner), false);
 }
 
 void PlaySession::draw_log(Canvas& canvas, Rect area) const {
@@ -613,19 +706,13 @@ void PlaySession::draw_log(Canvas& canvas, Rect area) const {
 
 void PlaySession::draw_screen(Canvas& canvas, Rect area) const {
     if (area.width <= 0 || area.height <= 0) return;
-    const bool behind = ui_.panel.has_value();
-    const int inner = std::min(area.width, 60);
-    std::vector<std::pair<std::u32string, Style>> rows;
-    for (const Line& l : element_lines(ui_.hud, std::max(4, inner - 8)))
-        for (std::u32string& w : wrap(l.text, inner - l.indent))
-            rows.emplace_back(std::u32string(static_cast<std::size_t>(l.indent), U' ') + w,
-                              behind ? Style{.dim = true} : l.style);
-    int y = area.y + std::max(0, (area.height - static_cast<int>(rows.size())) / 2);
-    for (const auto& [text, style] : rows) {
-        if (y >= area.y + area.height) break;
-        const int x = area.x + std::max(0, (area.width - static_cast<int>(text.size())) / 2);
-        canvas.text(x, y++, text, style, area.width);
-    }
+    std::vector<Line> lines = element_lines(ui_.hud, std::max(4, std::min(area.width, 60) - 8));
+    if (ui_.panel)
+        for (Line& l : lines)
+            l.style = {.dim = true};
+    const Rows rows = wrap_lines(lines, std::min(area.width, 60));
+    const int shown = std::min(area.height, static_cast<int>(rows.rows.size()));
+    draw_rows(canvas, {area.x, area.y + (area.height - shown) / 2, area.width, shown}, rows, true);
 }
 
 void PlaySession::draw_cutscene(Canvas& canvas, Rect area) const {
@@ -648,6 +735,11 @@ void PlaySession::draw_cutscene(Canvas& canvas, Rect area) const {
 void PlaySession::draw_panel(Canvas& canvas, Rect area) const {
     const PanelView& p = *ui_.panel;
     std::vector<Line> lines = element_lines(p.elements, 20);
+    // The game drops its play button while the level chosen is locked: the panel says why.
+    if (const std::string why = locked_choice(p.elements.buttons); !why.empty()) {
+        lines.push_back({"", {}});
+        lines.push_back({why, {.fg = Colour::yellow}});
+    }
     if (p.tap) lines.push_back({"(any key closes this)", {.dim = true}});
     if (lines.empty()) lines.push_back({"(nothing to press)", {.dim = true}});
     // A message laid out at a width is drawn that wide, its lines wrapped where the game wraps them.
@@ -659,28 +751,14 @@ void PlaySession::draw_panel(Canvas& canvas, Rect area) const {
 }
 
 void PlaySession::draw_banners(Canvas& canvas, Rect area) const {
-    using engine::AdPosition;
     for (const engine::BannerOnScreen& b : phone_.banners) {
-        const int w = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.width) * area.width /
-                                                              engine::SandboxAdNetwork::kScreenWidth)),
-                                 std::min(12, area.width), area.width);
-        const int h = std::clamp(static_cast<int>(std::lround(static_cast<double>(b.size.height) * area.height /
-                                                              engine::SandboxAdNetwork::kScreenHeight)),
-                                 1, std::max(1, area.height));
-        const bool top =
-            b.position == AdPosition::top || b.position == AdPosition::top_left || b.position == AdPosition::top_right;
-        const bool bottom = b.position == AdPosition::bottom || b.position == AdPosition::bottom_left ||
-                            b.position == AdPosition::bottom_right;
-        const bool left = b.position == AdPosition::top_left || b.position == AdPosition::bottom_left;
-        const bool right = b.position == AdPosition::top_right || b.position == AdPosition::bottom_right;
-        const int x = left ? area.x : right ? area.x + area.width - w : area.x + (area.width - w) / 2;
-        const int y = top ? area.y : bottom ? area.y + area.height - h : area.y + (area.height - h) / 2;
+        const Rect r = banner_rect(b, area);
         const Style style{.fg = Colour::yellow, .bold = true, .reverse = true};
-        canvas.fill({x, y, w, h}, U' ', style);
+        canvas.fill(r, U' ', style);
         const std::string text = std::string(b.test ? "Test Ad " : "Ad ") + std::to_string(b.size.width) + "x" +
                                  std::to_string(b.size.height);
         const int len = static_cast<int>(text.size());
-        canvas.text(x + std::max(0, (w - len) / 2), y + h / 2, text, style, w);
+        canvas.text(r.x + std::max(0, (r.width - len) / 2), r.y + r.height / 2, text, style, r.width);
     }
 }
 

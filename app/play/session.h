@@ -3,8 +3,9 @@
 // Canvas. The curses loop feeds it; the tests drive it directly.
 //
 // Per frame: keys (each may click a button at once), then the held movement goes to the input
-// layer, the engine steps, held keys decay, and the UI is read again for the next keys and the
-// next drawing. Keys act on what the player saw: the UI read at the end of the previous frame.
+// layer, the engine steps and held keys decay; after the frames a loop owes, the UI is read again
+// for the next keys and the next drawing. Keys act on what the player saw: the UI read at the end
+// of the frames before them.
 //
 // While a screen of the terminal's own is up (overlay.h: help, look, the full log view, the quit
 // question, whether the terminal's or the game's own Yes/No alert asks it) no frame is stepped:
@@ -49,8 +50,9 @@ public:
     explicit PlaySession(engine::Engine& engine, const LogPane* log = nullptr, Recorder* recorder = nullptr);
 
     void key(Key key);
-    // One frame; nothing while frozen().
-    void advance(double dt);
+    // Up to `frames` frames of `dt` each, fewer once frozen() or finished(); then the game is read
+    // again once (the keys of the next call act on that). Returns the frames stepped.
+    int advance(double dt, int frames = 1);
     // Reads the UI again without stepping.
     void refresh();
     void render(Canvas& canvas) const;
@@ -71,8 +73,11 @@ public:
     const std::string& message() const { return message_; }
 
 private:
+    // `middle` lies between the objective line and the message pane; the banners sit in
+    // `banners` (the map's column in play), the game's screen (`screen`; the map in play) in the
+    // rows they leave.
     struct Layout {
-        Rect status, objective, middle, map, side, log;
+        Rect status, objective, middle, map, side, log, banners, screen;
     };
     Layout layout(int width, int height) const;
 
@@ -88,6 +93,8 @@ private:
     void ask_to_quit();
     bool quit_alert_up() const;
     void tell_failed_saves();
+    // How each page the game asked to open went: opened in the browser, or why not, with its address.
+    void tell_openings();
     void hint_engine_off();
     // The game's alert panel, when one lives (it comes with the first scene).
     AlertMessage* alerts() const;
@@ -127,6 +134,7 @@ private:
     bool own_alert_ = false;
     bool quit_alert_ = false;
     std::uint64_t saves_failed_ = 0;
+    std::size_t openings_told_ = 0;
     bool quit_ = false;
     float zoom_ = 1.0f;
     int log_mode_ = 1;  // hidden, small, large

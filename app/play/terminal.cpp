@@ -1,5 +1,6 @@
 #include "app/play/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -122,6 +123,24 @@ short curses_colour(Colour c) {
 
 }  // namespace
 
+std::string Terminal::unusable() {
+    const char* type = std::getenv("TERM");
+    if (!type || !*type) return "TERM is not set, so what the terminal can show is unknown";
+    const std::string named = std::string("TERM=") + type;
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
+        return status == -1 ? "no terminal descriptions (terminfo) are installed to tell what " + named + " can show"
+                            : "the terminal " + named + " is unknown to this system's terminal descriptions";
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    const bool moves = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+    const bool hardcopy = tigetflag(const_cast<char*>("hc")) > 0;
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    if (!moves || hardcopy)
+        return "the terminal (" + named + ") cannot move its cursor, and the game draws a whole screen";
+    return {};
+}
+
 Terminal::Terminal() {
     g_have_saved_modes = ::tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;
     std::setlocale(LC_ALL, "");
@@ -199,6 +218,13 @@ std::vector<Key> Terminal::read_keys() {
         }
     }
     return keys;
+}
+
+void Terminal::wait_for_key(std::chrono::milliseconds timeout) const {
+    if (timeout.count() <= 0) return;
+    // read_keys() took everything curses had buffered, so what is waiting is on the descriptor.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    ::poll(&input, 1, static_cast<int>(timeout.count()));
 }
 
 void Terminal::draw(const Canvas& canvas) {

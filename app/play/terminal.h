@@ -9,6 +9,8 @@
 // from the signal handler, before the process dies of it: nothing is saved then, since the state
 // that crashed is not worth keeping over the last save.
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "app/play/canvas.h"
@@ -18,6 +20,12 @@ namespace furrow::app::play {
 
 class Terminal {
 public:
+    // Why the terminal on standard output cannot show the game (its type unknown, or one that
+    // cannot move its cursor, as TERM=dumb), or an empty string when it can. Asked before the
+    // screen is set up: curses on such a terminal draws nothing, and the player would face a blank
+    // screen while the game runs.
+    static std::string unusable();
+
     Terminal();
     ~Terminal();
     Terminal(const Terminal&) = delete;
@@ -25,6 +33,8 @@ public:
 
     // Every key waiting, without blocking.
     std::vector<Key> read_keys();
+    // Until a key is waiting or `timeout` has passed; a signal (a resize, a stop) ends it too.
+    void wait_for_key(std::chrono::milliseconds timeout) const;
     void draw(const Canvas& canvas);
     int width() const;
     int height() const;

@@ -8,6 +8,7 @@
 #include "app/play/keys.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
+#include "platform/prefs/prefs_system.h"
 #include "platform/render/render.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/shine_effect.h"
@@ -101,16 +102,18 @@ const ButtonView* UiView::button_with_role(ButtonRole role) const {
 
 void HotkeyMemory::assign(std::vector<ButtonView>& buttons) {
     std::set<char> taken;
-    // The scene's own hotkeys come first; they may have been chosen with care.
+    // The scene's own hotkeys come first; they may have been chosen with care. A button that
+    // cannot be pressed now (a video waiting for its advert) keeps its key all the same, so the
+    // others keep theirs whether it can be pressed or not.
     for (ButtonView& b : buttons) {
         engine::Button* button = b.button.get();
         b.key = 0;
-        if (!b.clickable || !button || !button->hotkey || !free_for_buttons(button->hotkey)) continue;
+        if (!button || !button->hotkey || !free_for_buttons(button->hotkey)) continue;
         if (taken.insert(button->hotkey).second) b.key = button->hotkey;
     }
     for (ButtonView& b : buttons) {
         engine::Button* button = b.button.get();
-        if (!b.clickable || !button || b.key) continue;
+        if (!button || b.key) continue;
         const std::uint64_t id = button->handle().key();
         if (auto it = keys_.find(id); it != keys_.end() && !taken.contains(it->second)) {
             b.key = it->second;
@@ -142,6 +145,9 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         view.status.level = shown_text(scene->level_label);
         view.status.timer = shown_text(scene->timer_label);
         view.status.coins = shown_text(scene->coins_label);
+        if (!view.status.coins.empty() && !scene->coins_key.empty())
+            if (auto* prefs = engine.find_system<engine::PrefsSystem>())
+                view.status.coins = std::to_string(prefs->store().get_int(scene->coins_key));
         view.status.paused = scene->pause_panel && scene->pause_panel->active_in_hierarchy();
     }
     engine::Object* body = engine::player_body(engine);
@@ -208,6 +214,7 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
             into->bars.push_back({slider->label.empty() ? slider->object().name() : slider->label,
                                   std::clamp(slider->normalized(), 0.0f, 1.0f)});
     }
+    const auto* settings = engine.find_system<engine::VehicleSettings>();
     for (engine::Button* b : engine.find_components<engine::Button>()) {
         if (!b->is_active_and_enabled()) continue;
         ElementsView* into = place(b->object());
@@ -220,7 +227,15 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
         v.held = !b->on_press.empty() || !b->on_release.empty();
         if (scene) {
             v.locked = marked(*b, scene->level_locks);
-            v.chosen = marked(*b, scene->level_markers);
+            v.chosen = marked(*b, scene->level_markers) || marked(*b, scene->choice_marks) ||
+                       std::any_of(scene->steering_buttons.begin(), scene->steering_buttons.end(),
+                                   [&](const scenes::SceneDescription::SteeringButton& s) {
+                                       return s.button.get() == b && settings && settings->control_mode == s.mode;
+                                   });
+            const auto& levels = scene->career_level_buttons;
+            if (const auto at = std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.get() == b; });
+                at != levels.end())
+                v.career_level = static_cast<int>(at - levels.begin());
         }
         if (const auto* shine = b->object().get_component<engine::ShineEffect>()) v.lit = shine->shining();
         into->buttons.push_back(std::move(v));

@@ -13,10 +13,13 @@
 //
 // Hotkeys: a button's own hotkey when it is not a key the front end keeps; else one picked for it
 // (a pause or resume button gets 'p', a skip button 'k', else a letter of its label, a digit, any
-// letter) and remembered, so a button keeps its key from frame to frame.
+// letter) and remembered, so a button keeps its key from frame to frame. A button that cannot be
+// clicked now keeps its key too, so no other button takes it meanwhile: the same action has the
+// same key whether a video can be watched (online, its advert loaded) or not.
 //
 // Menus: a button is marked locked while a lock image the scene publishes under it is up, chosen
-// while its selection marker is up, and lit while its shine effect runs. Rich text keeps the
+// while its selection marker or choice mark is up (the character picked) or while the driving
+// controls it chooses are the ones in use, and lit while its shine effect runs. Rich text keeps the
 // width it wraps at on the canvas (a fixed-width cell font: one cell a column), so a message box
 // is drawn as wide as the game laid it out and as high as its wrapped lines.
 
@@ -56,13 +59,14 @@ struct ButtonView {
     engine::Ref<engine::Button> button;
     ButtonRole role = ButtonRole::other;
     std::string label;  // its caption, else its object's name
-    char key = 0;       // 0: not clickable now, or no key left
+    char key = 0;       // 0: no key left; kept while it cannot be clicked
     bool clickable = false;
-    bool held = false;     // acts while held (press and release events)
-    bool locked = false;   // a published lock image under it is up
-    bool chosen = false;   // its published selection marker is up
-    bool lit = false;      // its shine effect runs
-    bool focused = false;  // set by the session: Enter presses it
+    bool held = false;      // acts while held (press and release events)
+    bool locked = false;    // a published lock image under it is up
+    bool chosen = false;    // its published selection or choice mark is up, or it chose the controls in use
+    int career_level = -1;  // its place in the career's level list, for a career level's button
+    bool lit = false;       // its shine effect runs
+    bool focused = false;   // set by the session: Enter presses it
 };
 
 struct ElementsView {

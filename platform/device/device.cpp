@@ -21,16 +21,21 @@ std::optional<Platform> parse_platform(std::string_view name) {
 }
 
 bool Device::open_url(std::string_view url, Log& log) {
-    opened_.emplace_back(url);
-    const std::string& address = opened_.back();
+    Opening& opening = openings_.emplace_back(Opening{std::string(url), {}});
+    const std::string& address = opening.url;
     if (!is_web_address(address)) {
         log.error("Not opening " + address + ": only web addresses are opened");
+        opening.error = "not a web address";
         return false;
     }
     log.info("Opening " + address);
-    if (!opener) return false;
-    if (const std::string error = opener(address); !error.empty()) {
+    if (!opener) {
+        opening.error = "nothing here opens pages";
+        return false;
+    }
+    if (std::string error = opener(address); !error.empty()) {
         log.warning("Could not open " + address + ": " + error);
+        opening.error = std::move(error);
         return false;
     }
     return true;

@@ -71,17 +71,24 @@ public:
     const std::string& country_lookup_url() const { return profile_.country_url; }
     bool ads_debug() const { return profile_.ads_debug; }
 
-    // Opening an external page: the address is logged and recorded, and, when it is a web address
-    // (url_opener.h) and an opener is set (the terminal game sets the desktop's), handed to it. The
-    // opener returns why it failed, or an empty string. Headless runs and tests set none.
+    // Opening an external page: the address is logged and recorded with how it went, and, when it
+    // is a web address (url_opener.h) and an opener is set (the terminal game sets the desktop's),
+    // handed to it. The opener returns why it failed, or an empty string. Headless runs and tests
+    // set none.
     std::function<std::string(const std::string& url)> opener;
     // Returns whether the address was handed to an opener.
     bool open_url(std::string_view url, Log& log);
-    const std::vector<std::string>& opened_urls() const { return opened_; }
+    struct Opening {
+        std::string url;
+        // Empty when the opener took the address; else why the page was not opened.
+        std::string error;
+    };
+    // Every address asked for, oldest first: a front end tells the player how each went.
+    const std::vector<Opening>& openings() const { return openings_; }
 
 private:
     DeviceProfile profile_;
-    std::vector<std::string> opened_;
+    std::vector<Opening> openings_;
 };
 
 }  // namespace furrow::engine

@@ -23,6 +23,7 @@ Engine::~Engine() {
     // (disable and destroy callbacks) while the systems they may use are alive.
     tear_down(true);
     routines_.stop_all();
+    real_time_systems_.clear();
     frame_start_systems_.clear();
     physics_systems_.clear();
     frame_end_systems_.clear();
@@ -33,7 +34,13 @@ Engine::~Engine() {
 
 void Engine::step(double dt) {
     Busy busy(*this);
-    advance_clock(dt);
+    if (background_) {
+        background_step(dt);
+        return;
+    }
+    advance_clock(dt, time_scale_);
+    for (EngineSystem* system : real_time_systems_)
+        system->real_time_start();
     for (EngineSystem* system : frame_start_systems_)
         system->frame_start();
 
@@ -51,6 +58,14 @@ void Engine::step(double dt) {
     destruction_phase();
 }
 
+void Engine::background_step(double dt) {
+    // Real time only: scaled time stands while no game frame runs.
+    advance_clock(dt, 0);
+    for (EngineSystem* system : real_time_systems_)
+        system->real_time_start();
+    services_phase();
+}
+
 void Engine::set_time_scale(double scale) {
     if (!std::isfinite(scale)) {
         log_.warning("Time scale " + std::to_string(scale) + " refused: it is not a finite number");
@@ -59,7 +74,7 @@ void Engine::set_time_scale(double scale) {
     time_scale_ = scale < 0 ? 0 : scale;
 }
 
-void Engine::advance_clock(double dt) {
+void Engine::advance_clock(double dt, double scale) {
     if (!std::isfinite(dt)) {
         log_.warning("Frame time " + std::to_string(dt) + " taken as 0: it is not a finite number");
         dt = 0;
@@ -67,7 +82,7 @@ void Engine::advance_clock(double dt) {
     if (dt < 0) dt = 0;
     ++clock_.frame;
     unscaled_delta_ = dt;
-    delta_ = dt * time_scale_;
+    delta_ = dt * scale;
     clock_.unscaled_now += unscaled_delta_;
     clock_.scaled_now += delta_;
 }

@@ -83,6 +83,22 @@
 // shutdown() destroys everything at once, wherever it is called from: the caller must not touch
 // its own component afterwards. Memory of destroyed objects is freed only once the outermost
 // walk or frame returns, never under a running callback.
+//
+// ---------------------------------------------------------------- the application in the background
+//
+// From set_background(true) until set_background(false) no game frame runs, while real time runs
+// on. set_background first tells every live component (on_background, on_foreground) and every
+// system (on_background), so what they post on the way out (the store's save, the phone's
+// app-state notification) goes out before the game stops. A step(dt) while away then counts the
+// frame and moves unscaled time (every wait in real seconds counts the time away; so does the
+// wall clock, which the host moves with real time) and delivers the services due (phase 5), after
+// the systems' real_time_start, so the phone's answers keep real time: an advert loaded while away
+// is ready, and its answer delivered, before the foreground notification that comes back with the
+// player. Nothing else of a frame runs: no scene load, first frame, physics step, update,
+// routine, delayed call, late update or destruction, and scaled time stands, so the level clock,
+// cutscenes, delayed calls and scaled waits hold. What an answer starts or marks then (a
+// routine's later steps, a destruction) waits for the first frame back. Every front end and the
+// headless runner step the engine through the time away the same way.
 
 #include <cstdint>
 #include <memory>
@@ -108,13 +124,16 @@
 namespace furrow::engine {
 
 // A per-engine service stepped with the frame: physics, input, audio, the store's save points.
-// Only systems that override frame_start, physics_step or frame_end are walked for that hook, so
-// a system with nothing to do per frame costs a frame nothing.
+// Only systems that override real_time_start, frame_start, physics_step or frame_end are walked
+// for that hook, so a system with nothing to do per frame costs a frame nothing.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void physics_step(double /*fixed_dt*/) {}
     virtual void frame_start() {}
+    // At the start of every step, before frame_start, and in the background too: work that
+    // follows real time rather than the game (a network socket's answers).
+    virtual void real_time_start() {}
     virtual void frame_end() {}
     virtual void scene_unloading() {}
     virtual void scene_loaded() {}
@@ -266,8 +285,9 @@ private:
     };
 
     // frame (engine.cpp)
-    void advance_clock(double dt);
+    void advance_clock(double dt, double scale);
     void physics_phase();
+    void background_step(double dt);
     void services_phase();
     template <class F>
     void walk(int hook, F&& fn);
@@ -322,6 +342,7 @@ private:
     std::vector<ServiceQueue*> service_queues_;
     std::size_t service_entries_ = 0;
     // The systems that override each per-frame hook, in the order they were added.
+    std::vector<EngineSystem*> real_time_systems_;
     std::vector<EngineSystem*> frame_start_systems_;
     std::vector<EngineSystem*> physics_systems_;
     std::vector<EngineSystem*> frame_end_systems_;
@@ -398,6 +419,8 @@ S& Engine::add_system_as(Args&&... args) {
 
 template <class S>
 void Engine::enrol_system(EngineSystem& system) {
+    if constexpr (!std::is_same_v<decltype(&S::real_time_start), void (EngineSystem::*)()>)
+        real_time_systems_.push_back(&system);
     if constexpr (!std::is_same_v<decltype(&S::frame_start), void (EngineSystem::*)()>)
         frame_start_systems_.push_back(&system);
     if constexpr (!std::is_same_v<decltype(&S::physics_step), void (EngineSystem::*)(double)>)

@@ -1,8 +1,9 @@
 #pragma once
-// The web GET on libcurl's multi interface, driven by its sockets and polled once per frame
-// (frame_start): libcurl runs, without blocking, only for the sockets that are ready or when a
-// timer it asked for is due. Which of them are is learnt from a SocketWatch (socket_watch.h), so
-// a transfer that waits on a silent server costs a frame one atomic read and no system call.
+// The web GET on libcurl's multi interface, driven by its sockets and polled once per step
+// (real_time_start, so also while the application is in the background): libcurl runs, without
+// blocking, only for the sockets that are ready or when a timer it asked for is due. Which of them
+// are is learnt from a SocketWatch (socket_watch.h), so a transfer that waits on a silent server
+// costs a frame one atomic read and no system call.
 // libcurl itself is only ever called from the main thread. Name resolution runs on libcurl's own
 // resolver thread, so a slow DNS answer does not hold the frame either.
 //
@@ -38,7 +39,7 @@ public:
     void serve_locally(std::string url, LocalService service) override;
     void advance_network() override;
 
-    void frame_start() override { advance_network(); }
+    void real_time_start() override { advance_network(); }
 
 private:
     struct Transfer;

@@ -33,6 +33,8 @@ void publish_description(Engine& engine, const Environment& env, const Hud& hud,
     d.next_level_button = hud.buttons.NextButton;
     d.menu_button = hud.buttons.completedMenu;
     d.back_buttons = {hud.buttons.Resume};
+    d.steering_buttons = {{hud.buttons.ControlsSetting1, engine::ControlMode::steering_wheel},
+                          {hud.buttons.ControlsSetting2, engine::ControlMode::touch_buttons}};
 
     d.completed_panel = hud.CompletedPanel;
     d.failed_panel = hud.FailedPanel;

@@ -33,7 +33,7 @@ public:
         panel_ = &panel(engine, std::move(name), &test_panel, title).object();
         button(engine, panel_->name() + "Open", &test_panel, std::move(title), 0, {560, at_y})
             .on_click.bind_set_active(*panel_, true);
-        engine::Button& back = button(engine, panel_->name() + "Back", panel_, "Back", 0, {100, 640});
+        engine::Button& back = button(engine, panel_->name() + "Back", panel_, "Back", 'k', {100, 640});
         back.on_click.bind_set_active(*panel_, false);
         tests_.back_buttons.push_back(&back);
     }
@@ -159,7 +159,7 @@ AdTests build_ad_tests(Engine& engine, Object& canvas, const MainMenu& main) {
     hooks(hooks_page, *controller);
     removal(removal_page, *controller);
 
-    engine::Button& back = button(engine, "AdTestsBack", &test_panel, "Back", 0, {100, 640});
+    engine::Button& back = button(engine, "AdTestsBack", &test_panel, "Back", 'k', {100, 640});
     back.on_click.bind_set_active(test_panel, false);
     tests.back_buttons.push_back(&back);
     return tests;

@@ -28,6 +28,7 @@ void publish_description(Engine& engine, const MainMenu& main, const LevelLists&
                          const Music& music, const Characters& characters, const AdTests& ad_tests) {
     auto& d = point(engine, "SceneDescription", nullptr, {}).add_component<SceneDescription>();
     d.coins_label = main.CoinTxt;
+    d.coins_key = "CoinStatus";
     d.music_player = &music.player->object();
     d.back_buttons = {lists.career.back, lists.cargo.back,         shop.ShopBack,
                       music.MusicBack,   characters.CharacterBack, shop.notEnoughCoinOk};
@@ -37,6 +38,10 @@ void publish_description(Engine& engine, const MainMenu& main, const LevelLists&
     append(d.level_locks, objects(lists.cargo.locks));
     d.level_markers = markers(lists.career);
     append(d.level_markers, markers(lists.cargo));
+    for (engine::Button* b : characters.buttons)
+        d.choice_marks.emplace_back(b->object().child(0));
+    d.steering_buttons = {{main.ControlsSetting1, engine::ControlMode::steering_wheel},
+                          {main.ControlsSetting2, engine::ControlMode::touch_buttons}};
     d.accept_button = main.PrivacyAccept;
     d.career_mode_button = main.ModeShines[0];
     d.open_levels_button = main.ModeNextButton;

@@ -19,7 +19,7 @@ Music build_music(Engine& engine, Object& canvas) {
     m.PlayMusic = &button(engine, "PlayMusic", m.MusicPanel, "Play", 'y', {520, 360});
     m.PauseMusic = &button(engine, "PauseMusic", m.MusicPanel, "Pause", 'z', {680, 360});
     m.NextTrack = &button(engine, "NextTrack", m.MusicPanel, "Next track", '.', {840, 360});
-    m.MusicBack = &button(engine, "MusicBack", m.MusicPanel, "Back", 'x', {100, 640});
+    m.MusicBack = &button(engine, "MusicBack", m.MusicPanel, "Back", 'k', {100, 640});
     return m;
 }
 
@@ -39,7 +39,7 @@ Characters build_characters(Engine& engine, Object& canvas) {
         c.selector->characters.push_back({&b.object(), glow.name(), {}});
         c.buttons.push_back(&b);
     }
-    c.CharacterBack = &button(engine, "CharacterBack", c.CharacterPanel, "Back", 'x', {100, 640});
+    c.CharacterBack = &button(engine, "CharacterBack", c.CharacterPanel, "Back", 'k', {100, 640});
     return c;
 }
 

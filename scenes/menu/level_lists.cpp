@@ -51,7 +51,7 @@ LevelLists build_level_lists(Engine& engine, Object& canvas) {
     for (int i = 0; i < kCareerLevelCount; ++i)
         level_button(engine, l.career, content, "Career", kCareerTitles[static_cast<std::size_t>(i)], i);
     l.career.next = &button(engine, "CareerNextButton", l.career.panel, "Play level", 'p', {560, 560});
-    l.career.back = &button(engine, "CareerBack", l.career.panel, "Back", 'x', {100, 640});
+    l.career.back = &button(engine, "CareerBack", l.career.panel, "Back", 'k', {100, 640});
 
     engine::Panel& cargo = panel(engine, "Modes1", &canvas, "Cargo");
     l.cargo.panel = &cargo.object();
@@ -61,7 +61,7 @@ LevelLists build_level_lists(Engine& engine, Object& canvas) {
     l.cargo.next = &button(engine, "CargoNextButton", l.cargo.panel, "Play level", 'p', {560, 560});
     l.CargoLevelAdNext =
         &button(engine, "CargoLevelAdNext", l.cargo.panel, "Watch a video to play", 'v', {560, 560}, false);
-    l.cargo.back = &button(engine, "CargoBack", l.cargo.panel, "Back", 'x', {100, 640});
+    l.cargo.back = &button(engine, "CargoBack", l.cargo.panel, "Back", 'k', {100, 640});
     return l;
 }
 

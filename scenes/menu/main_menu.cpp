@@ -43,7 +43,7 @@ MainMenu build_main_menu(Engine& engine, Object& canvas) {
     m.ControlsSetting2 = &button(engine, "ControlsSetting2", m.MenuPanel, "Touch buttons", '2', {560, 520});
     m.MoreGames = &button(engine, "MoreGames", m.MenuPanel, "More games", 'g', {340, 620});
     m.RateUs = &button(engine, "RateUs", m.MenuPanel, "Rate us", 'r', {560, 620});
-    m.exit = &button(engine, "exit", m.MenuPanel, "Quit", 'x', {780, 620});
+    m.exit = &button(engine, "exit", m.MenuPanel, "Quit", 'u', {780, 620});
     return m;
 }
 

@@ -62,7 +62,7 @@ Shop build_shop(Engine& engine, Object& canvas) {
     s.skipads = &button(engine, "skipads", s.ShopPanel, "Unlock it with a video", 'v', {800, 520});
     s.WatchVideoForCoins =
         &button(engine, "WatchVideoForCoins", s.ShopPanel, "Watch a video for 1000 coins", 'c', {800, 600});
-    s.ShopBack = &button(engine, "ShopBack", s.ShopPanel, "Back", 'x', {100, 640});
+    s.ShopBack = &button(engine, "ShopBack", s.ShopPanel, "Back", 'k', {100, 640});
     shop.BuyButton = s.BuyButton;
     shop.NextButton = s.NextButton;
 

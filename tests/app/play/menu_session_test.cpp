@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -120,6 +121,78 @@ TEST_F(MenuSession, TheStatusLineNamesTheTrackAndTheCoins) {
     EXPECT_FALSE(has(screen(), "| Music:")) << "paused: nothing sounds";
 }
 
+// The status line's balance is the store's: buying leaves the menu's own coin label behind (the
+// game refreshes it later), not the status line.
+TEST_F(MenuSession, TheStatusLineReadsTheCoinsFromTheStore) {
+    game.prefs().set_int("CoinStatus", 5000);
+    to_menu();
+    press('t');
+    run(0.1);
+    press('.');
+    run(0.1);
+    press('u');
+    run(0.1);
+    EXPECT_EQ(game.prefs().get_int("CoinStatus"), 2000);
+    EXPECT_EQ(game.component<engine::Text>("CoinTxt").text, "5000") << "the game's own label lags";
+    const std::string s = screen();
+    EXPECT_TRUE(has(s.substr(0, s.find('\n')), "| Coins 2000")) << s;
+}
+
+// The driving controls in use and the character picked are marked; a locked level chosen says
+// why there is no play button, and choosing an open one brings it back.
+TEST_F(MenuSession, ChoicesAreMarkedAndALockedLevelSaysWhyItCannotBePlayed) {
+    to_menu();
+    std::string s = screen();
+    EXPECT_TRUE(has(s, "[2] Touch buttons (selected)")) << "the phone's controls to begin with\n" << s;
+    EXPECT_FALSE(has(s, "[1] Steering wheel (selected)")) << s;
+    press('1');
+    s = screen();
+    EXPECT_TRUE(has(s, "[1] Steering wheel (selected)")) << s;
+    EXPECT_FALSE(has(s, "[2] Touch buttons (selected)")) << s;
+
+    press('f');
+    run(0.1);
+    EXPECT_FALSE(has(screen(), "(selected)")) << "no character picked yet\n" << screen();
+    press('2');
+    s = screen();
+    EXPECT_TRUE(has(s, "[2] Nusrat the farmer (selected)")) << s;
+    EXPECT_FALSE(has(s, "Bashir the farmer (selected)")) << s;
+    key(Key::escape);
+
+    press('p');
+    press('3');
+    s = screen();
+    EXPECT_FALSE(has(s, "[p] Play level")) << s;
+    EXPECT_TRUE(has(s, "Level 3 is locked: finish level 2 to open it.")) << s;
+    EXPECT_EQ(session.message(), "Level 3 is locked: finish level 2 to open it.");
+    press('1');
+    s = screen();
+    EXPECT_TRUE(has(s, "[p] Play level")) << s;
+    EXPECT_FALSE(has(s, "is locked")) << s;
+    press('p');
+    EXPECT_TRUE(has(screen(), "Loading the farm")) << screen();
+}
+
+// A page the game opens goes to the desktop's browser; one that cannot be opened is told, with
+// its address, and the menu plays on.
+TEST_F(MenuSession, APageThatCannotBeOpenedIsToldWithItsAddress) {
+    close_start_advert();
+    run(2.1);
+    auto& device = game.engine().system<engine::Device>();
+    device.opener = [](const std::string&) { return std::string("cannot start xdg-open: No such file or directory"); };
+    press('v');
+    const std::string address = "https://furrow-game.github.io/privacy-policy";
+    EXPECT_EQ(session.message(), "Could not open " + address);
+    const std::string told = session.messages().lines().back().text;
+    EXPECT_EQ(told, "Could not open " + address +
+                        " (cannot start xdg-open: No such file or directory): open the address in a browser yourself");
+    device.opener = [](const std::string&) { return std::string(); };
+    press('v');
+    EXPECT_EQ(session.message(), "Opened " + address);
+    press('e');
+    EXPECT_TRUE(has(screen(), "+- Furrow -")) << screen();
+}
+
 TEST_F(MenuSession, TheShopShowsTheModelItsDataSheetThePriceAndTheCoins) {
     game.prefs().set_int("CoinStatus", 500);
     to_menu();
@@ -132,6 +205,64 @@ TEST_F(MenuSession, TheShopShowsTheModelItsDataSheetThePriceAndTheCoins) {
                              "Gearbox: 12 forward, 3 reverse", "Lift: 1800 kg", "Price  3000", "[u] Buy"})
         EXPECT_TRUE(has(s, text)) << text << "\n" << s;
     EXPECT_LT(row_of(s, "    ____"), row_of(s, "__|_[]_|___")) << "the model keeps its shape\n" << s;
+}
+
+// Tab round a panel's buttons on a small terminal: the labels of the buttons that came into
+// focus, each seen drawn with its focus mark, until the focus is back where it started.
+std::vector<std::string> focused_round(PlaySession& session, int w, int h) {
+    std::vector<std::string> seen;
+    std::string first;
+    for (int i = 0; i < 40; ++i) {
+        Canvas c(w, h);
+        session.render(c);
+        const int row = c.find_row("> ");
+        if (row < 0) {
+            ADD_FAILURE() << "the focus is on a row not drawn\n" << c.dump();
+            break;
+        }
+        const std::string line = c.row(row);
+        const std::string label = line.substr(line.find("> ") + 2);
+        if (label == first) break;
+        if (first.empty()) first = label;
+        seen.push_back(label);
+        session.key(Key::tab);
+    }
+    return seen;
+}
+
+bool any_holds(const std::vector<std::string>& labels, const std::string& text) {
+    return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return has(l, text); });
+}
+
+// Panels longer than the screen scroll to the button in focus: every button is reached with Tab
+// and drawn while it has the focus, the menu's on 60 x 20 and the shop's on 80 x 24; then the
+// focused button still does what it says.
+TEST_F(MenuSession, OnASmallTerminalAPanelScrollsToItsFocus) {
+    to_menu();
+    std::string s = screen(60, 20);
+    EXPECT_TRUE(has(s, "\u2193 more")) << s;
+    const std::vector<std::string> menu = focused_round(session, 60, 20);
+    for (const char* button : {"Career", "Cargo", "[p] Play", "Tractor shop", "Music", "Characters", "Steering wheel",
+                               "Touch buttons", "More games", "Rate us", "[u] Quit"})
+        EXPECT_TRUE(any_holds(menu, button)) << button;
+
+    press('t');
+    run(12);     // the videos' advert loads
+    press('.');  // a tractor to buy
+    run(0.1);
+    const std::vector<std::string> shop = focused_round(session, 80, 24);
+    for (const char* button : {"[u] Buy", "Unlock it with a video", "Watch a video for 1000 coins", "[k] Back"})
+        EXPECT_TRUE(any_holds(shop, button)) << button;
+    press(',');
+    run(0.1);
+    EXPECT_TRUE(any_holds(focused_round(session, 80, 24), "[e] Drive this tractor"));
+
+    for (int i = 0; i < 10 && !has(screen(80, 24), "> [k] Back"); ++i)
+        key(Key::tab);
+    key(Key::enter);
+    s = screen(80, 24);
+    EXPECT_FALSE(has(s, "Tractor shop -")) << s;
+    EXPECT_TRUE(has(s, "+- Furrow -")) << "the menu again\n" << s;
 }
 
 TEST_F(MenuSession, QuittingAsksWithTheGamesYesNoAlert) {
@@ -214,6 +345,37 @@ TEST_F(MenuSession, ASaveThatFailsShowsAnOkAlert) {
     EXPECT_FALSE(has(screen(), "Furrow could not save your progress")) << "told once per failure";
     EXPECT_TRUE(has(screen(), "Progress not saved: ")) << "and kept in the message log";
     std::filesystem::remove(dir);
+}
+
+// The shop as a player reaches it from a first start, online (its videos ready to watch once
+// their adverts load) or offline (they wait, and cannot be pressed).
+std::string the_shop(bool online) {
+    test_support::HostedGame game(0, [&](engine::DeviceProfile& d) { d.network = online; });
+    PlaySession session(game.engine());
+    const auto run = [&](double seconds) {
+        for (double t = 0; t < seconds; t += kFrame)
+            session.advance(kFrame);
+    };
+    run(kFrame);
+    session.key(key_of('y'));  // cookies
+    run(1.1);
+    session.key(online ? Key::escape : key_of('o'));  // the start-up advert, or the no-internet notice
+    run(2.1);
+    session.key(key_of('e'));
+    session.key(key_of('t'));
+    run(12);
+    Canvas c(120, 50);
+    session.render(c);
+    return c.dump();
+}
+
+TEST(MenuKeys, TheShopsButtonsHaveTheSameKeysOnlineAndOffline) {
+    const std::string online = the_shop(true), offline = the_shop(false);
+    for (const char* button :
+         {"[e] Drive this tractor", "[v] Unlock it with a video", "[c] Watch a video for 1000 coins", "[k] Back"}) {
+        EXPECT_TRUE(has(online, button)) << button << "\n" << online;
+        EXPECT_TRUE(has(offline, button)) << button << "\n" << offline;
+    }
 }
 
 // The panels the splash's services lay over every scene, drawn as the game's own panels are.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/play/glyphs.h"
 #include "app/play/play_command.h"
 #include "app/play/session.h"
 #include "platform/ads/sandbox_ad_network.h"
@@ -14,6 +15,7 @@
 #include "platform/tracking/tracking.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/description.h"
 #include "tests/support/temp_dir.h"
 #include "tiny_farm.h"
 
@@ -104,6 +106,26 @@ TEST(Session, HotkeysClickButtonsAndTheScreenShowsIt) {
     EXPECT_EQ(g.farmhouse().rings, 2) << "shift does not hide a key";
     g.run(3);
     EXPECT_EQ(g.session->message(), "") << "messages fade";
+
+    g.object("Bell").get_component<engine::Button>()->interactable = false;
+    g.session->refresh();
+    EXPECT_TRUE(has(g.screen(), "[n] Ring bell")) << "it keeps its key while it cannot be clicked";
+    g.press('n');
+    EXPECT_EQ(g.session->message(), "Ring bell cannot be pressed now");
+    EXPECT_EQ(g.farmhouse().rings, 2);
+}
+
+// Once the time is up the game's label shows the last frame's negative remainder; the status
+// line says 00:00, and the label keeps the game's text.
+TEST(Session, TheStatusLineShowsNoTimeLeftOnceTheTimeIsUp) {
+    Game g;
+    auto& timer = *g.object("TimerTxt").get_component<engine::Text>();
+    timer.text = " -01:-01";
+    g.session->refresh();
+    Canvas c(100, 30);
+    g.session->render(c);
+    EXPECT_NE(c.row(0).find("| Time 00:00 "), std::string::npos) << c.dump();
+    EXPECT_EQ(timer.text, " -01:-01");
 }
 
 TEST(Session, CutsceneOverlayAndSkip) {
@@ -213,15 +235,16 @@ TEST(Session, HeldKeysWalkTheFarmerAndLetGo) {
     Game g;
     g.press('d');
     g.session->advance(kFrame);
-    EXPECT_EQ(g.input.horizontal(), 1.0f);
+    EXPECT_EQ(g.input.horizontal(), HeldAxis::kTapValue) << "a tap: a small step";
     g.run(0.3);
     const float x = g.object("Farmer").position().x;
-    EXPECT_GT(x, 0.5f);
+    EXPECT_GT(x, 0.1f);
     for (int i = 0; i < 10; ++i) {
         g.press('d');  // key repeat
         g.session->advance(kFrame);
     }
-    EXPECT_GT(g.object("Farmer").position().x, x);
+    EXPECT_EQ(g.input.horizontal(), 1.0f) << "held: the full walk";
+    EXPECT_GT(g.object("Farmer").position().x, x + 0.5f);
     g.run(1.0);
     EXPECT_EQ(g.input.horizontal(), 0.0f);
     const float stopped = g.object("Farmer").position().x;
@@ -233,8 +256,8 @@ TEST(Session, HeldKeysWalkTheFarmerAndLetGo) {
     EXPECT_EQ(g.session->movement().z(), 0.0f) << "opening the help lets go of the keys";
 }
 
-TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
-    Game g;
+// A tractor on the tiny farm with its engine running, the farmer out of it.
+engine::VehicleController& drive(Game& g) {
     g.press('k');
     auto& tractor = g.engine.create_object("Tractor");
     tractor.set_position({-10, 0, 0});
@@ -242,6 +265,23 @@ TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
     auto& vehicle = tractor.add_component<engine::VehicleController>();
     g.object("Farmer").set_active(false);
     vehicle.start_engine();
+    return vehicle;
+}
+
+// The keys as a terminal sends them while one is held: its press, the repeat delay, then a repeat
+// every frame (the frames here are 33 ms, as fast as repeats come).
+void hold(Game& g, Key key, double seconds) {
+    g.session->key(key);
+    g.run(HeldAxis::kRepeatDelay);
+    for (double t = 0; t < seconds; t += kFrame) {
+        g.session->key(key);
+        g.session->advance(kFrame);
+    }
+}
+
+TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
+    Game g;
+    engine::VehicleController& vehicle = drive(g);
     for (int i = 0; i < 20; ++i) {
         g.press('w');
         g.session->advance(kFrame);
@@ -258,6 +298,47 @@ TEST(Session, DrivingShowsTheSpeedAndTheMapFollowsTheVehicle) {
     g.session->advance(kFrame);
     g.session->render(c);
     EXPECT_NE(c.row(0).find("| BRAKE"), std::string::npos);
+}
+
+// Degrees the tractor turns while `what` happens.
+template <class F>
+float turned(engine::Object& body, F&& what) {
+    const float before = body.yaw();
+    what();
+    return std::fabs(std::remainder(body.yaw() - before, 360.0f));
+}
+
+// A tap of a turn nudges the heading; holding it steers at full lock. Up held meanwhile keeps the
+// throttle, though the terminal repeats only the turn.
+TEST(Session, ATapOfATurnNudgesAndAHeldOneSteers) {
+    Game g;
+    engine::VehicleController& vehicle = drive(g);
+    engine::Object& body = vehicle.object();
+    hold(g, Key::up, 2.0);
+    const float speed = vehicle.speed_kmh();
+    ASSERT_GT(speed, 15.0f);
+
+    const float tap = turned(body, [&] {
+        g.session->key(Key::right);
+        g.run(HeldAxis::kRepeatDelay + HeldAxis::kDecay);
+    });
+    EXPECT_GE(vehicle.speed_kmh(), speed) << "the throttle stayed on through the tap";
+
+    hold(g, Key::up, 0.5);
+    const float held = turned(body, [&] { hold(g, Key::left, HeldAxis::kRepeatDelay + HeldAxis::kDecay); });
+    EXPECT_GT(tap, 1.0f) << "a tap turns";
+    EXPECT_LT(tap, held / 5) << "a nudge: a fifth of what the key held as long turns";
+    hold(g, Key::left, 0.5);
+    EXPECT_EQ(g.input.horizontal(), -1.0f);
+    EXPECT_EQ(g.input.vertical(), 1.0f) << "up is still held while the turn repeats";
+
+    // Both let go: everything comes back to rest, and the tractor coasts.
+    g.run(HeldAxis::kRepeatDelay + HeldAxis::kRepeatGap + HeldAxis::kDecay + 0.1);
+    EXPECT_EQ(g.input.horizontal(), 0.0f);
+    EXPECT_EQ(g.input.vertical(), 0.0f);
+    const float coasting = vehicle.speed_kmh();
+    g.run(0.5);
+    EXPECT_LT(vehicle.speed_kmh(), coasting);
 }
 
 TEST(Session, HoldButtonsPressAndRelease) {
@@ -369,6 +450,14 @@ struct PhoneGame : Game {
         advert->show(engine::BasicCallback<engine::Reward>::unowned("test", [](engine::Reward) {}));
         run(0.1);
     }
+    // A test banner at `at`, loading: it shows once run on past the network's latency.
+    engine::BannerViewPtr banner(engine::AdSize size, engine::AdPosition at) {
+        ads.set_main_thread_delivery(true);
+        engine::BannerViewPtr view =
+            ads.create_banner(std::string(engine::published_test_ad_unit(engine::AdFormat::banner)), size, at);
+        view->load({});
+        return view;
+    }
     void key(Key k) { session->key(k); }
 };
 
@@ -393,12 +482,8 @@ TEST(Session, AnAdvertCoversTheGameCountsDownItsRewardAndClosesOnEscape) {
 
 TEST(Session, BannersSitAtTheirAnchors) {
     PhoneGame g;
-    g.ads.set_main_thread_delivery(true);
-    const std::string unit(engine::published_test_ad_unit(engine::AdFormat::banner));
-    const auto top_left = g.ads.create_banner(unit, engine::AdSize::banner(), engine::AdPosition::top_left);
-    const auto bottom = g.ads.create_banner(unit, engine::AdSize::leaderboard(), engine::AdPosition::bottom);
-    top_left->load({});
-    bottom->load({});
+    const auto top_left = g.banner(engine::AdSize::banner(), engine::AdPosition::top_left);
+    const auto bottom = g.banner(engine::AdSize::leaderboard(), engine::AdPosition::bottom);
     g.run(1.3);
     Canvas c(100, 30);
     g.session->render(c);
@@ -423,6 +508,36 @@ TEST(Session, BannersSitAtTheirAnchors) {
     bottom->hide();
     g.session->refresh();
     EXPECT_FALSE(has(g.screen(), "728x90"));
+}
+
+// At 80 x 24 in a level, with a banner at the top and one at the bottom of the map: the
+// objective line reads whole, and the objective's mark, far to the north, stands on the map's top
+// edge below the top banner, not under it.
+TEST(Session, BannersLeaveTheObjectiveLineAndTheEdgeMarkInSight) {
+    PhoneGame g;
+    g.tracking.answer_prompt(true);
+    auto& well = g.engine.create_object("Well");
+    well.set_position({0, 0, 200});
+    auto& published = *g.object("SceneDescription").get_component<scenes::SceneDescription>();
+    published.objectives = {{&g.object("Farmhouse"), &well, "Walk to the well", "", false}};
+    const auto top = g.banner(engine::AdSize::banner(), engine::AdPosition::top);
+    const auto bottom = g.banner(engine::AdSize::banner(), engine::AdPosition::bottom);
+    g.run(1.3);
+
+    Canvas c(80, 24);
+    g.session->render(c);
+    const std::string screen = c.dump();
+    EXPECT_NE(c.row(1).find("Walk to the well  X \u2191 N 200 m"), std::string::npos) << screen;
+    const int banner_row = c.find_row("Test Ad 320x50");
+    ASSERT_GE(banner_row, 2) << screen;
+    std::vector<std::pair<int, int>> marks;  // on the map: below the objective line, left of the side panel
+    for (int y = 2; y < 24; ++y)
+        for (int x = 0; x < 80 && c.at(x, y).ch != U'|'; ++x)
+            if (c.at(x, y).ch == kObjectiveGlyph) marks.emplace_back(x, y);
+    ASSERT_EQ(marks.size(), 1u) << screen;
+    EXPECT_GT(marks[0].second, banner_row) << "below the top banner\n" << screen;
+    EXPECT_LT(marks[0].second, c.find_row("messages (l: size") - 2) << "above the bottom one\n" << screen;
+    EXPECT_NE(c.row(banner_row).find("Test Ad 320x50"), std::string::npos) << "the banners are still there";
 }
 
 TEST(Session, ThePhonesDialogsTakeTheirAnswers) {
@@ -450,17 +565,26 @@ TEST(Session, ThePhonesDialogsTakeTheirAnswers) {
     EXPECT_EQ(g.consent.consent_status(), engine::ConsentStatus::obtained);
 }
 
+// Away, the game's frames stop (its cutscene stands) while the session goes on; back, it runs on.
 TEST(Session, TheHomeKeySendsTheGameToTheBackgroundAndBack) {
     PhoneGame g;
     g.tracking.answer_prompt(true);
+    const auto cutscene_time = [&] { return g.session->ui().cutscene ? g.session->ui().cutscene->time : -1.0; };
+    const double before = cutscene_time();
     g.press('b');
     EXPECT_TRUE(g.engine.in_background());
     EXPECT_TRUE(has(g.screen(), "[b] open Furrow again"));
+    g.run(1);
+    EXPECT_EQ(cutscene_time(), before);
     g.press('n');
     EXPECT_EQ(g.farmhouse().rings, 0);
     g.press('b');
     EXPECT_FALSE(g.engine.in_background());
     EXPECT_FALSE(has(g.screen(), "Home screen"));
+    g.run(0.5);
+    EXPECT_GT(cutscene_time(), before);
+    g.press('n');
+    EXPECT_EQ(g.farmhouse().rings, 1) << "the game's keys act again";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -84,15 +85,18 @@ public:
         keys("y");
         return wait_for("EXIT=0");
     }
-    // Sends `keys` every fifth of a second until the screen holds `text`.
-    bool keep_sending(const std::string& keys, const std::string& text, double seconds = 15) const {
+    // Holds `keys` down until the screen holds `text`: sent every 40 ms, as a terminal repeats a
+    // held key, the screen read every fifth of a second.
+    bool hold_until(const std::string& keys, const std::string& text, double seconds = 15) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         std::string s;
-        while (std::chrono::steady_clock::now() < end) {
-            s = screen();
-            if (s.find(text) != std::string::npos) return true;
+        for (int sent = 0; std::chrono::steady_clock::now() < end; ++sent) {
+            if (sent % 5 == 0) {
+                s = screen();
+                if (s.find(text) != std::string::npos) return true;
+            }
             this->keys(keys);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
         ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << s;
         return false;
@@ -237,6 +241,26 @@ TEST(PlayInTmux, SecondGameAndUnusableDirectoryAreRefusedBeforePlay) {
     unusable.expect_restored();
 }
 
+// A terminal the game cannot draw on is refused before anything is set up or written, and the
+// player is told why: one that cannot move its cursor (TERM=dumb), and one of no known kind.
+TEST(PlayInTmux, ATerminalThatCannotShowTheGameIsRefusedWithWhy) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::pair<const char*, const char*> cases[] = {
+        {"TERM=dumb", "the terminal (TERM=dumb) cannot move its cursor"},
+        {"TERM=no-such-terminal", "the terminal TERM=no-such-terminal is unknown"},
+    };
+    for (const auto& [term, why] : cases) {
+        SCOPED_TRACE(term);
+        const furrow::test_support::TempDir data("furrow-play-e2e");
+        Tmux tmux(std::string(term) + " " + furrow_play() + " --data " + quote((data.path() / "furrow").string()), 240,
+                  24);
+        ASSERT_TRUE(tmux.wait_for("EXIT=2"));
+        EXPECT_TRUE(tmux.wait_for(std::string("furrow play: ") + why));
+        EXPECT_TRUE(tmux.wait_for("or headless with furrow run"));
+        EXPECT_FALSE(std::filesystem::exists(data.path() / "furrow")) << "nothing written";
+    }
+}
+
 // The game from a fresh install, with the keyboard only: the cookie question, the start-up
 // advert, the splash, the privacy notice, the career list, a level; the help; quitting through the
 // game's own Yes/No alert.
@@ -299,14 +323,14 @@ TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
     tmux.keys("k");
     ASSERT_TRUE(tmux.wait_for("Walk to the tractor in the farmyard"));
     EXPECT_TRUE(tmux.wait_for("X \u2191 N 3 m")) << "the way to the boarding spot";
-    ASSERT_TRUE(tmux.keep_sending("Up", "The plough is being hitched on"));
+    ASSERT_TRUE(tmux.hold_until("Up", "The plough is being hitched on"));
     ASSERT_TRUE(tmux.wait_for("Plough the north field"));
     EXPECT_TRUE(tmux.wait_for("X \u2191 N 24 m")) << "the way from the plough to the nearest furrow mark";
     tmux.keys("Up");
     EXPECT_TRUE(tmux.wait_for("The engine is off: [e] Start engine"));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("Engine on"));
-    ASSERT_TRUE(tmux.keep_sending("Up", "N 1"));
+    ASSERT_TRUE(tmux.hold_until("Up", "N 1"));
     tmux.keys("Space");
 
     // The clock stands while the help is up, and runs again once it is closed.
@@ -363,12 +387,20 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     tmux.keys("p");
     ASSERT_TRUE(tmux.wait_for("The season begins", 20));
     tmux.keys("k");
-    ASSERT_TRUE(tmux.keep_sending("Up", "Plough the north field"));
+    // Away for a second and back: an app-open advert loads meanwhile and shows on the return; the
+    // replay holds the game, and loads the advert, the same way.
+    tmux.keys("b");
+    ASSERT_TRUE(tmux.wait_for("[b] open Furrow again"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    tmux.keys("b");
+    ASSERT_TRUE(tmux.wait_for("App-open advert"));
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.hold_until("Up", "Plough the north field"));
     tmux.keys("e");
     ASSERT_TRUE(tmux.wait_for("Engine on"));
     tmux.keys("g");
     ASSERT_TRUE(tmux.wait_for("Wheelie held"));
-    ASSERT_TRUE(tmux.keep_sending("Up", "N 1"));
+    ASSERT_TRUE(tmux.hold_until("Up", "N 1"));
     tmux.keys("g");
     tmux.keys("Space");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -382,9 +414,9 @@ TEST(PlayInTmux, ARecordedSessionReplaysToTheSameStore) {
     ASSERT_TRUE(tmux.quit());
 
     const std::string script = furrow::test_support::read_file(recording);
-    for (const char* line :
-         {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n",
-          "\ntouch Wheeling down\n", "\ntouch Wheeling up\n", "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
+    for (const char* line : {"#!furrow run --seed 7 ", "\npress yesButton\n", "\nclose-ad\n", "\npress PrivacyAccept\n",
+                             "\nbackground\n", "\nforeground\n", "\ntouch Wheeling down\n", "\ntouch Wheeling up\n",
+                             "\nbrake on\n", "\nstick 0 1\n", "\nclock +", "\nquit\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
     const std::string replay = quote(FURROW_BINARY) + " run " + quote(recording) + " --data " +
                                quote(replayed.path().string()) + " >/dev/null 2>&1; echo $?";

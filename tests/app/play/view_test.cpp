@@ -55,33 +55,61 @@ TEST(Keys, ActionTable) {
     EXPECT_FALSE(free_for_buttons('\t'));
 }
 
-TEST(HeldAxis, BridgesTheRepeatDelayThenDecays) {
+// A key held in a terminal: its press, the repeat delay, then a repeat every 40 ms for `seconds`.
+void hold_key(HeldAxis& axis, int direction, double seconds) {
+    axis.press(direction);
+    axis.advance(HeldAxis::kRepeatDelay);
+    for (double t = 0; t < seconds; t += 0.04) {
+        axis.press(direction);
+        axis.advance(0.04);
+    }
+}
+
+TEST(HeldAxis, ATapNudgesThroughTheRepeatDelayAndAHeldKeyGrowsToFull) {
     HeldAxis axis;
     axis.press(1);
-    axis.advance(0.5);
-    EXPECT_EQ(axis.value(), 1.0f) << "still inside the first hold";
-    axis.advance(0.1);  // the hold ends 0.05 s into this frame
-    EXPECT_NEAR(axis.value(), 1.0f - 0.05f / HeldAxis::kDecay, 1e-4);
-    axis.advance(0.2);
-    EXPECT_EQ(axis.value(), 0.0f);
+    EXPECT_EQ(axis.value(), HeldAxis::kTapValue);
+    axis.advance(HeldAxis::kRepeatDelay - 0.01);
+    EXPECT_EQ(axis.value(), HeldAxis::kTapValue) << "kept while a repeat may still come";
+    EXPECT_FALSE(axis.held());
+    axis.advance(0.01 + HeldAxis::kTapValue * HeldAxis::kDecay);
+    EXPECT_EQ(axis.value(), 0.0f) << "then gone";
 
     axis.press(1);
-    axis.advance(0.3);
-    axis.press(1);  // a repeat does not restart the long first hold...
-    axis.advance(0.3);
-    EXPECT_LT(axis.value(), 1.0f);
-    axis.press(1);  // ...but a press while decaying is a fresh press
+    axis.advance(0.2);
+    axis.press(1);  // a second tap, slower than any repeat: another nudge, no more
+    axis.advance(0.2);
+    EXPECT_EQ(axis.value(), HeldAxis::kTapValue);
+
+    hold_key(axis, 1, HeldAxis::kRamp + 0.1);
+    EXPECT_TRUE(axis.held());
+    EXPECT_EQ(axis.value(), 1.0f);
+    axis.advance(HeldAxis::kRepeatGap - 0.05);
+    EXPECT_EQ(axis.value(), 1.0f) << "between two repeats";
+    axis.advance(0.01 + HeldAxis::kDecay / 2);
+    EXPECT_NEAR(axis.value(), 0.5f, 1e-3) << "let go: it decays";
+    EXPECT_FALSE(axis.held());
     axis.press(-1);
-    EXPECT_EQ(axis.value(), -1.0f) << "the other way turns at once";
-    axis.advance(0.5);
-    EXPECT_EQ(axis.value(), -1.0f);
+    EXPECT_EQ(axis.value(), -HeldAxis::kTapValue) << "the other way turns at once";
+
+    // Held, then another key takes the repeats: held through that key's repeat delay.
+    hold_key(axis, 1, 0.5);
+    axis.bridge();
+    axis.advance(HeldAxis::kRepeatDelay);
+    EXPECT_EQ(axis.value(), 1.0f) << "until that key's first repeat";
+    axis.advance(HeldAxis::kRepeatGap + HeldAxis::kDecay);
+    EXPECT_EQ(axis.value(), 0.0f);
+    axis.press(1);
+    axis.bridge();
+    axis.advance(HeldAxis::kRepeatDelay + HeldAxis::kDecay);
+    EXPECT_EQ(axis.value(), 0.0f) << "a tap is not bridged";
 }
 
 TEST(MoveState, BrakeAndAxesAreHeldIndependently) {
     MoveState move;
     move.apply(action_for(key_of('d')));
     move.apply(action_for(Key::space));
-    EXPECT_EQ(move.x(), 1.0f);
+    EXPECT_EQ(move.x(), HeldAxis::kTapValue);
     EXPECT_EQ(move.z(), 0.0f);
     EXPECT_TRUE(move.brake());
     move.advance(1.0);
@@ -252,14 +280,20 @@ TEST(Ui, HotkeysAvoidFrontEndKeysAndStayPut) {
     f.get<engine::Button>("Bell").hotkey = 'w';
     f.get<engine::Button>("Skip").interactable = false;
     auto& hud = f.object("HUD");
-    f.engine.create_object("Go", &hud).add_component<engine::Button>("Go");
+    auto& go = f.engine.create_object("Go", &hud).add_component<engine::Button>("Go");
     f.engine.create_object("Gate", &hud).add_component<engine::Button>("Gate");
-    UiView ui = read_ui(f.engine, keys);
-    EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'r') << "'w' walks; the label gives the key";
-    EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 0) << "a button that cannot be clicked has no key";
-    EXPECT_FALSE(named(ui.hud.buttons, "Skip")->clickable);
-    EXPECT_EQ(named(ui.hud.buttons, "Go")->key, 'g');
-    EXPECT_EQ(named(ui.hud.buttons, "Gate")->key, 't') << "'g' is taken and 'a' walks";
+    // Whether Go can be clicked (a video whose advert has loaded, or not) changes no key.
+    for (const bool clickable : {false, true}) {
+        go.interactable = clickable;
+        UiView ui = read_ui(f.engine, keys);
+        EXPECT_EQ(named(ui.hud.buttons, "Ring bell")->key, 'r') << "'w' walks; the label gives the key";
+        EXPECT_EQ(named(ui.hud.buttons, "Skip")->key, 'k') << "a button that cannot be clicked keeps its key";
+        EXPECT_FALSE(named(ui.hud.buttons, "Skip")->clickable);
+        EXPECT_EQ(ui.button_for('k'), nullptr) << "which presses nothing meanwhile";
+        EXPECT_EQ(named(ui.hud.buttons, "Go")->key, 'g');
+        EXPECT_EQ(named(ui.hud.buttons, "Gate")->key, 't') << "'g' is taken and 'a' walks";
+    }
+    UiView ui;
 
     f.object("Go").set_active(false);
     ui = read_ui(f.engine, keys);

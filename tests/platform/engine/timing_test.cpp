@@ -447,3 +447,84 @@ INSTANTIATE_TEST_SUITE_P(GameDelays, DelayedCallBesideAZeroSecondOne, ::testing:
 
 }  // namespace
 }  // namespace furrow::engine::testing
+
+namespace furrow::engine::testing {
+namespace {
+
+// A phone app's view of leaving and coming back: it asks a service for something as it goes
+// (as the ad manager asks for an advert to show on return), and counts its frames.
+struct Traveller : Component {
+    FURROW_COMPONENT(Traveller)
+    Journal* journal = nullptr;
+    ServiceQueue* service = nullptr;
+    int updates = 0, late_updates = 0;
+    void on_update() override { ++updates; }
+    void on_late_update() override { ++late_updates; }
+    void on_background() override {
+        note("background");
+        service->post(Callback::unowned("answer",
+                                        [this] {
+                                            note("answer");
+                                            start_routine("settling", settling());
+                                        }),
+                      1.0);
+    }
+    void on_foreground() override { note("foreground"); }
+    Routine settling() {
+        note("settling");
+        co_await wait_real_seconds(0.1);
+        note("settled");
+    }
+    void note(const std::string& what) { journal->push_back(what + " " + std::to_string(engine().frame_count())); }
+};
+FURROW_NO_HANDLERS(Traveller)
+
+struct Ticks final : EngineSystem {
+    int real_time = 0, frames = 0;
+    void real_time_start() override { ++real_time; }
+    void frame_start() override { ++frames; }
+};
+
+// Two seconds in the background: the notification goes out at once, the service answers on real
+// time before the player is back, waits in real seconds count the time away, and nothing of the
+// game's frame runs (no update, physics step, routine or delayed call; scaled time stands) until
+// the foreground; then the game runs on from where it stood.
+TEST(Background, NoGameFrameRunsWhileRealTimeRunsOn) {
+    Rig rig;  // frame 1
+    ServiceQueue service(rig.engine, "phone");
+    auto& ticks = rig.engine.add_system<Ticks>();
+    auto& traveller = rig.object->add_component<Traveller>();
+    traveller.journal = &rig.journal;
+    traveller.service = &service;
+    rig.clock->start_routine("real", rig.clock->counting(1.0, false));
+    rig.clock->start_routine("scaled", rig.clock->counting(0.5, true));
+    rig.clock->invoke("Boarding", 0.5);
+    const int physics = rig.clock->physics_steps;
+    const double scaled = rig.engine.time();
+
+    rig.engine.set_background(true);
+    rig.frames(120);  // frames 2 to 121
+    EXPECT_THAT(rig.journal, ElementsAre("begin 1", "begin 1", "background 1", "answer 61", "settling 61"));
+    EXPECT_EQ(traveller.updates + traveller.late_updates, 0);
+    EXPECT_EQ(rig.clock->physics_steps, physics);
+    EXPECT_EQ(rig.engine.time(), scaled);
+    EXPECT_NEAR(rig.engine.unscaled_time(), 121 * kFrame, 1e-9);
+    EXPECT_EQ(rig.engine.frame_count(), 121u);
+    EXPECT_EQ(ticks.real_time, 120);
+    EXPECT_EQ(ticks.frames, 0);
+
+    rig.journal.clear();
+    rig.engine.set_background(false);
+    rig.frames(1);  // frame 122: the real-time waits are over, the scaled ones still wait
+    EXPECT_THAT(rig.journal, ElementsAre("foreground 121", "end 122", "settled 122"));
+    EXPECT_EQ(traveller.updates, 1);
+    EXPECT_EQ(ticks.frames, 1);
+    rig.journal.clear();
+    rig.frames(29);  // 30 game frames after frame 1: half a second of scaled time
+    EXPECT_THAT(rig.journal, ElementsAre("end 151", "Boarding 151"));
+    EXPECT_GT(rig.clock->physics_steps, physics);
+    EXPECT_EQ(traveller.updates, 30);
+}
+
+}  // namespace
+}  // namespace furrow::engine::testing

@@ -85,7 +85,10 @@ TEST(DeviceOpenUrl, LogsAndRecordsAndHandsOnlyWebAddressesToTheOpener) {
     device.opener = [](const std::string&) { return std::string("no browser"); };
     EXPECT_FALSE(device.open_url("https://example.org/rate", log));
     EXPECT_EQ(handed, std::vector<std::string>{"https://example.org/apps"});
-    EXPECT_EQ(device.opened_urls().size(), 4u);
+    ASSERT_EQ(device.openings().size(), 4u);
+    const std::string errors[] = {"nothing here opens pages", "", "not a web address", "no browser"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(device.openings()[i].error, errors[i]) << device.openings()[i].url;
     EXPECT_TRUE(capture.contains("Opening https://example.org/privacy"));
     EXPECT_TRUE(capture.contains("Not opening -x"));
     EXPECT_TRUE(capture.contains("Could not open https://example.org/rate: no browser"));
