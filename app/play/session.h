@@ -89,8 +89,8 @@ private:
     bool quit_alert_up() const;
     void tell_failed_saves();
     void hint_engine_off();
-    // The game's alert panel, when one lives (it comes with the first scene).
-    AlertMessage* alerts() const;
+    // The game's alert panel is on screen (it comes with the first scene).
+    bool alert_shown() const;
     void say(std::string text);
     std::vector<Line> describe_cell(int dx, int dy) const;
 
