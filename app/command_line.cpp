@@ -7,6 +7,7 @@
 
 #include "app/data_dir.h"
 #include "app/in_quotes.h"
+#include "platform/prefs/data_dir_files.h"
 
 namespace furrow::app {
 
@@ -97,6 +98,11 @@ HostSetup host_options(const CommonOptions& common, const BuildListFactory& buil
         setup.error = dir.error;
         return setup;
     }
+    if (common.log_file)
+        if (std::string clash = output_clash("--log", *dir.dir, *common.log_file); !clash.empty()) {
+            setup.error = std::move(clash);
+            return setup;
+        }
     HostOptions options;
     options.device.seed = common.seed;
     options.device.data_dir = std::move(*dir.dir);
@@ -111,6 +117,13 @@ HostSetup host_options(const CommonOptions& common, const BuildListFactory& buil
     if (build_list) options.build_list = build_list(options.device);
     setup.options = std::move(options);
     return setup;
+}
+
+std::string output_clash(std::string_view option, const std::filesystem::path& data_dir, const std::string& file) {
+    const std::string over = engine::data_files::written_over(data_dir, file);
+    if (over.empty()) return {};
+    return std::string(option) + " " + in_quotes(file) + " would write over " + over + " of the data directory " +
+           in_quotes(data_dir.string()) + "; name a file of its own";
 }
 
 StartedHost start_host(HostOptions options, std::string_view command, Console& console) {

@@ -71,11 +71,17 @@ using BuildListFactory = std::function<engine::BuildList(const engine::DevicePro
 
 struct HostSetup {
     std::optional<HostOptions> options;
-    std::string error;  // set when options is empty: no data directory could be chosen
+    // Set when options is empty: no data directory could be chosen, or --log names a file of it.
+    std::string error;
 };
 
 // Device profile (seed, data directory, network) and build list for a run with these options.
 HostSetup host_options(const CommonOptions& common, const BuildListFactory& build_list);
+
+// Why the output OPTION names (--log, --record) must not be written: it is the saved progress or
+// another file the game keeps in DATA_DIR (compared by device and inode). Empty when it is a file
+// of its own. A usage error, found before anything is opened.
+std::string output_clash(std::string_view option, const std::filesystem::path& data_dir, const std::string& file);
 
 struct StartedHost {
     std::unique_ptr<GameHost> host;
