@@ -60,6 +60,12 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t 
 CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, std::function<void(std::uint64_t)> store,
                                 std::uint64_t min, std::uint64_t max, const std::string& description);
 
+// An option NAME taking a real number from MIN to MAX (MAX the largest double: no upper end) into
+// STORE. Anything else, not a number (nan) and the infinities included, ends the parse as a usage
+// error with one line naming the option, the range and what was given.
+CLI::Option* add_real_option(CLI::App& command, const std::string& name, double& store, double min, double max,
+                             const std::string& description);
+
 // --data DIR, for tools that read the saved progress without running the game.
 void add_data_option(CLI::App& command, std::optional<std::string>& data);
 // --data DIR, --seed N, --log FILE, --offline and the device profile (--ram-mb, --vram-mb,
