@@ -119,12 +119,13 @@ public:
         const std::string shell = run("display -p -t play '#{pane_pid}'");
         return static_cast<pid_t>(std::atoi(output_of("pgrep -P " + std::to_string(std::atoi(shell.c_str()))).c_str()));
     }
+    bool on_alternate_screen() const { return run("display -p -t play '#{alternate_on}'") == "1\n"; }
     // Normal mode again: the primary screen and a line-editing terminal that echoes.
     void expect_restored() const {
         const std::string s = screen();
         EXPECT_NE(s.find("\nicanon\n"), std::string::npos) << s;
         EXPECT_NE(s.find("\necho\n"), std::string::npos) << s;
-        EXPECT_EQ(run("display -p -t play '#{alternate_on}'"), "0\n");
+        EXPECT_FALSE(on_alternate_screen());
     }
 
 private:
@@ -185,13 +186,27 @@ struct StopCase {
     bool saves;
 };
 
-// Every stop a terminal can send ends the game through its save; a crash only gives the terminal
-// back and keeps the last save.
+// Every stop a terminal can send, and every other signal whose default would end the game, ends
+// it through its save; a crash only gives the terminal back and keeps the last save.
 TEST(PlayInTmux, StopSignalsSaveAndEveryEndRestoresTheTerminal) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const StopCase cases[] = {
-        {"Ctrl-C", "C-c", SIGINT, true},  {"Ctrl-\\", "'C-\\'", SIGQUIT, true},       {"hang-up", "", SIGHUP, true},
-        {"terminate", "", SIGTERM, true}, {"segmentation fault", "", SIGSEGV, false}, {"abort", "", SIGABRT, false},
+        {"Ctrl-C", "C-c", SIGINT, true},
+        {"Ctrl-\\", "'C-\\'", SIGQUIT, true},
+        {"hang-up", "", SIGHUP, true},
+        {"terminate", "", SIGTERM, true},
+        {"user signal 1", "", SIGUSR1, true},
+        {"user signal 2", "", SIGUSR2, true},
+        {"broken pipe", "", SIGPIPE, true},
+        {"alarm", "", SIGALRM, true},
+        {"virtual timer", "", SIGVTALRM, true},
+        {"profiling timer", "", SIGPROF, true},
+        {"CPU time limit", "", SIGXCPU, true},
+        {"file size limit", "", SIGXFSZ, true},
+        {"I/O possible", "", SIGIO, true},
+        {"the first real-time signal", "", SIGRTMIN, true},
+        {"segmentation fault", "", SIGSEGV, false},
+        {"abort", "", SIGABRT, false},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +230,37 @@ TEST(PlayInTmux, StopSignalsSaveAndEveryEndRestoresTheTerminal) {
         else
             EXPECT_EQ(prefs_of(data).find("BellRings"), std::string::npos) << prefs_of(data);
     }
+}
+
+// Ctrl-Z at an interactive shell: the shell gets the terminal back as it was, the game stops, and
+// `fg` brings it back on its own screen, where its keys act; quitting then ends it as always.
+TEST(PlayInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+    const furrow::test_support::TempDir data("furrow-play-e2e");
+    Tmux tmux("env PS1='$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(tmux.wait_for("$"));
+    tmux.keys(quote(quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string())) + " Enter");
+    ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
+    EXPECT_TRUE(tmux.on_alternate_screen());
+    tmux.keys("C-z");
+    ASSERT_TRUE(tmux.wait_for("Stopped"));
+    EXPECT_FALSE(tmux.on_alternate_screen()) << "the shell's own screen";
+    EXPECT_EQ(tmux.screen().find("Furrow | TinyFarm"), std::string::npos) << tmux.screen();
+    tmux.keys("fg Enter");
+    ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
+    EXPECT_TRUE(tmux.on_alternate_screen());
+    ASSERT_TRUE(tmux.wait_for("[k] Skip"));
+    tmux.keys("k");
+    tmux.keys("n");
+    EXPECT_TRUE(tmux.wait_for("The bell rang 1 time(s)")) << "its keys act again";
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("$ fg")) << "the shell's screen once the game is gone";
+    tmux.keys("'echo GAME=$?' Enter");
+    ASSERT_TRUE(tmux.wait_for("GAME=0"));
+    EXPECT_FALSE(tmux.on_alternate_screen());
 }
 
 // A second game on the same saved progress is refused before its screen is set up, naming the
