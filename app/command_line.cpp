@@ -1,12 +1,17 @@
 #include "app/command_line.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include "app/data_dir.h"
 #include "app/in_quotes.h"
+#include "platform/prefs/data_dir_files.h"
 
 namespace furrow::app {
 
@@ -23,6 +28,17 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t 
     return value;
 }
 
+namespace {
+
+// 1 for 1.0, 0.25 for 0.25: how a range's ends read in a message.
+std::string shortest(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+}  // namespace
+
 CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, std::function<void(std::uint64_t)> store,
                                 std::uint64_t min, std::uint64_t max, const std::string& description) {
     const auto take = [name, store = std::move(store), min, max](const std::string& text) {
@@ -33,6 +49,24 @@ CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, std:
         store(*value);
     };
     return command.add_option_function<std::string>(name, take, description)->type_name("N");
+}
+
+CLI::Option* add_real_option(CLI::App& command, const std::string& name, double& store, double min, double max,
+                             const std::string& description) {
+    const bool open_ended = max == std::numeric_limits<double>::max();
+    const auto take = [name, &store, min, max, open_ended](const std::string& text) {
+        char* end = nullptr;
+        const double value = text.empty() || std::isspace(static_cast<unsigned char>(text.front()))
+                                 ? std::nan("")
+                                 : std::strtod(text.c_str(), &end);
+        // Not a number (nan) and the infinities pass no range check, so they are refused by name.
+        if (end != text.c_str() + text.size() || !std::isfinite(value) || value < min || value > max)
+            throw CLI::ValidationError(name, "takes a number from " + shortest(min) +
+                                                 (open_ended ? " up" : " to " + shortest(max)) + ", got " +
+                                                 in_quotes(text));
+        store = value;
+    };
+    return command.add_option_function<std::string>(name, take, description);
 }
 
 void add_data_option(CLI::App& command, std::optional<std::string>& data) {
@@ -63,19 +97,16 @@ void add_game_options(CLI::App& command, CommonOptions& options) {
         command, "--vram-mb", [&options](std::uint64_t mb) { options.vram_mb = static_cast<int>(mb); }, 0, kMostMb,
         "Graphics memory the device reports, in MB (default 1024)")
         ->type_name("MB");
-    command.add_option("--ad-fill", options.ads.fill, "Chance that the sandbox ad network fills a load (default 1)")
-        ->type_name("RATE")
-        ->check(CLI::Range(0.0, 1.0));
-    command
-        .add_option("--ad-latency", options.ads.latency,
+    constexpr double kNoEnd = std::numeric_limits<double>::max();
+    add_real_option(command, "--ad-fill", options.ads.fill, 0, 1,
+                    "Chance that the sandbox ad network fills a load (default 1)")
+        ->type_name("RATE");
+    add_real_option(command, "--ad-latency", options.ads.latency, 0, kNoEnd,
                     "Mean real seconds from an advert load to its answer (default 1)")
-        ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber);
-    command
-        .add_option("--ad-open-fail", options.ads.open_fail,
+        ->type_name("SECONDS");
+    add_real_option(command, "--ad-open-fail", options.ads.open_fail, 0, 1,
                     "Chance that showing a loaded advert fails to open (default 0)")
-        ->type_name("RATE")
-        ->check(CLI::Range(0.0, 1.0));
+        ->type_name("RATE");
     command.add_flag("--ads-live", options.ads.live, "Serve ad units other than the published test units");
     command.add_flag("--ads-debug", options.ads_debug, "Turn the ad controller's debug log on");
     command.add_flag("--analytics-unavailable", options.analytics_unavailable,
@@ -97,6 +128,11 @@ HostSetup host_options(const CommonOptions& common, const BuildListFactory& buil
         setup.error = dir.error;
         return setup;
     }
+    if (common.log_file)
+        if (std::string clash = output_clash("--log", *dir.dir, *common.log_file); !clash.empty()) {
+            setup.error = std::move(clash);
+            return setup;
+        }
     HostOptions options;
     options.device.seed = common.seed;
     options.device.data_dir = std::move(*dir.dir);
@@ -111,6 +147,13 @@ HostSetup host_options(const CommonOptions& common, const BuildListFactory& buil
     if (build_list) options.build_list = build_list(options.device);
     setup.options = std::move(options);
     return setup;
+}
+
+std::string output_clash(std::string_view option, const std::filesystem::path& data_dir, const std::string& file) {
+    const std::string over = engine::data_files::written_over(data_dir, file);
+    if (over.empty()) return {};
+    return std::string(option) + " " + in_quotes(file) + " would write over " + over + " of the data directory " +
+           in_quotes(data_dir.string()) + "; name a file of its own";
 }
 
 StartedHost start_host(HostOptions options, std::string_view command, Console& console) {

@@ -60,6 +60,12 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t 
 CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, std::function<void(std::uint64_t)> store,
                                 std::uint64_t min, std::uint64_t max, const std::string& description);
 
+// An option NAME taking a real number from MIN to MAX (MAX the largest double: no upper end) into
+// STORE. Anything else, not a number (nan) and the infinities included, ends the parse as a usage
+// error with one line naming the option, the range and what was given.
+CLI::Option* add_real_option(CLI::App& command, const std::string& name, double& store, double min, double max,
+                             const std::string& description);
+
 // --data DIR, for tools that read the saved progress without running the game.
 void add_data_option(CLI::App& command, std::optional<std::string>& data);
 // --data DIR, --seed N, --log FILE, --offline and the device profile (--ram-mb, --vram-mb,
@@ -71,11 +77,17 @@ using BuildListFactory = std::function<engine::BuildList(const engine::DevicePro
 
 struct HostSetup {
     std::optional<HostOptions> options;
-    std::string error;  // set when options is empty: no data directory could be chosen
+    // Set when options is empty: no data directory could be chosen, or --log names a file of it.
+    std::string error;
 };
 
 // Device profile (seed, data directory, network) and build list for a run with these options.
 HostSetup host_options(const CommonOptions& common, const BuildListFactory& build_list);
+
+// Why the output OPTION names (--log, --record) must not be written: it is the saved progress or
+// another file the game keeps in DATA_DIR (compared by device and inode). Empty when it is a file
+// of its own. A usage error, found before anything is opened.
+std::string output_clash(std::string_view option, const std::filesystem::path& data_dir, const std::string& file);
 
 struct StartedHost {
     std::unique_ptr<GameHost> host;

@@ -103,6 +103,7 @@ engine::PrefsStore GameHost::open_store(const std::filesystem::path& data_dir) {
     }
     lock_ = std::move(locked.lock);
     engine::PrefsStore store = engine::PrefsStore::open(data_dir, engine_.log());
+    store.keep_to(lock_->guarded_file());
     store.remove_leftover_temp_files();
     if (const std::string why = store.check_save(); !why.empty())
         throw HostError(HostError::Kind::saved_progress,

@@ -49,6 +49,7 @@ int with_store_locked(const fs::path& data_dir, Console& console, F&& work) {
         return kExitFailed;
     }
     return with_store(data_dir, console, [&](engine::PrefsStore& store) {
+        store.keep_to(locked.lock->guarded_file());
         store.remove_leftover_temp_files();
         return work(store);
     });

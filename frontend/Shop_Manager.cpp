@@ -25,6 +25,34 @@ namespace {
 constexpr int kRewardCoins = 1000;
 constexpr double kParticlesDelay = 1.08;
 
+// What the rewards earn apart from the shop's screen, for an advert that ends after the shop has
+// gone: stored and saved through the engine, and shown by the shop of a later visit, if one is up.
+void refresh_live_shop() {
+    if (Shop_Manager* shop = Shop_Manager::instance.get()) {
+        shop->UnlockTractors();
+        shop->UpdateAllCoinUI();
+    }
+}
+
+void keep_coins(engine::Engine& engine) {
+    auto& store = engine::prefs(engine);
+    store.add_int(prefs_keys::CoinStatus, kRewardCoins);
+    store.save();
+    refresh_live_shop();
+}
+
+void keep_tractor(engine::Engine& engine, const std::string& key) {
+    if (key.empty()) return;
+    auto& store = engine::prefs(engine);
+    store.set_int(key, 1);
+    store.save();
+    refresh_live_shop();
+}
+
+void interstitial_without_shop() {
+    if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd_Admob(0);
+}
+
 }  // namespace
 
 void Shop_Manager::on_first_frame() {
@@ -143,8 +171,22 @@ void Shop_Manager::Interstitial() {
 }
 
 void Shop_Manager::skipads() {
-    RewardedAd(engine::Callback::to<&Shop_Manager::skip_win>(*this),
-               engine::Callback::to<&Shop_Manager::failskip>(*this));
+    // While the shop lives the unlock lands on the tractor on display when the answer comes; once
+    // it is gone, on the one on display now.
+    const ShopSystem* shown = Displayed();
+    const std::string key = shown ? shown->name : std::string();
+    engine::Engine& game = engine();
+    const std::string kept = "the unlock of tractor \"" + key + "\"";
+    const auto earned = [&game, key] {
+        keep_tractor(game, key);
+        game.log().info("Tractor Unlocked By Reward Ad");
+    };
+    const auto failed = [&game, key] {
+        keep_tractor(game, key);
+        interstitial_without_shop();
+    };
+    RewardedAd(engine::Callback::to<&Shop_Manager::skip_win>(*this).keeping(kept, earned),
+               engine::Callback::to<&Shop_Manager::failskip>(*this).keeping(kept, failed));
 }
 
 void Shop_Manager::UnlockDisplayed() {
@@ -169,14 +211,26 @@ void Shop_Manager::failskip() {
     Interstitial();
 }
 
-void Shop_Manager::WatchVideoForCoins() {
-    RewardedAd(engine::Callback::to<&Shop_Manager::RewardCoins>(*this),
-               engine::Callback::to<&Shop_Manager::RewardFailed>(*this));
+template <auto Reward, auto Failed>
+void Shop_Manager::CoinVideo() {
+    engine::Engine& game = engine();
+    const std::string kept = std::to_string(kRewardCoins) + " coins";
+    const auto earned = [&game] {
+        keep_coins(game);
+        game.log().info("User Got 1000 Coins From Reward Ad");
+    };
+    const auto failed = [&game] {
+        keep_coins(game);
+        interstitial_without_shop();
+    };
+    RewardedAd(engine::Callback::to<Reward>(*this).keeping(kept, earned),
+               engine::Callback::to<Failed>(*this).keeping(kept, failed));
 }
 
+void Shop_Manager::WatchVideoForCoins() { CoinVideo<&Shop_Manager::RewardCoins, &Shop_Manager::RewardFailed>(); }
+
 void Shop_Manager::WatchVideoForCoinsmain() {
-    RewardedAd(engine::Callback::to<&Shop_Manager::RewardCoinsmain>(*this),
-               engine::Callback::to<&Shop_Manager::RewardFailedmain>(*this));
+    CoinVideo<&Shop_Manager::RewardCoinsmain, &Shop_Manager::RewardFailedmain>();
 }
 
 void Shop_Manager::RewardCoins() {

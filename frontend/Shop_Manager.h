@@ -3,6 +3,11 @@
 // data sheet and price, buys one with coins and chooses the one to drive. Two rewarded
 // adverts are on offer: one unlocks the tractor on display, the other pays 1000 coins.
 //
+// A reward whose advert ends after the shop has gone (the player left it meanwhile) still lands:
+// the coins or the tractor on display when the advert was asked for are stored and saved, the
+// interstitial of a failed advert is still asked for, and only the shop's own labels and buttons
+// are skipped (engine::Callback::keeping).
+//
 // Coin sums saturate at the ends of a stored integer, so no reward or purchase wraps the
 // balance. A stored "ActiveTractor" outside the catalogue shows the nearest tractor and is kept,
 // as the level manager drives the nearest one too.
@@ -70,6 +75,9 @@ private:
     void HideModel(int index);
     // Rewarded slot 0 from the ad controller, asked for only while the device has a network.
     void RewardedAd(engine::Callback reward, engine::Callback failed);
+    // A video for coins with these two outcomes.
+    template <auto Reward, auto Failed>
+    void CoinVideo();
     void Interstitial();
 };
 

@@ -1,14 +1,12 @@
 #include "app/autoplay/autoplay_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <utility>
 
 #include "platform/engine/log.h"
+#include "platform/prefs/output_file.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app::autoplay {
@@ -39,14 +37,10 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
     }
 
     // The level lines are the output; the engine log is written only where --log asks.
-    std::ofstream log_file;
-    if (options.common.log_file) {
-        log_file.open(*options.common.log_file, std::ios::trunc);
-        if (!log_file) {
-            console.err << "furrow autoplay: cannot write " << *options.common.log_file << ": " << std::strerror(errno)
-                        << '\n';
-            return kExitUsage;
-        }
+    engine::OutputFile log_file;
+    if (options.common.log_file && !log_file.open(*options.common.log_file, engine::WriteMode::truncate)) {
+        console.err << "furrow autoplay: " << log_file.error() << '\n';
+        return kExitUsage;
     }
 
     // Declared before the host: they must outlive the engine that writes to them.

@@ -18,6 +18,6 @@ void LogPane::write(const engine::LogEntry& entry) {
     lines_.push_back({entry, 1});
 }
 
-FileLog::FileLog(const std::string& path) : out_(path, std::ios::out | std::ios::trunc) {}
+FileLog::FileLog(const std::string& path) : out_(path, engine::WriteMode::truncate) {}
 
 }  // namespace furrow::app::play

@@ -8,10 +8,10 @@
 
 #include <cstddef>
 #include <deque>
-#include <fstream>
 #include <string>
 
 #include "platform/engine/log.h"
+#include "platform/prefs/output_file.h"
 
 namespace furrow::app::play {
 
@@ -40,11 +40,13 @@ private:
 class FileLog : public engine::LogSink {
 public:
     explicit FileLog(const std::string& path);
-    bool ok() const { return static_cast<bool>(out_); }
+    bool ok() const { return out_.is_open(); }
+    // Why the file cannot be written, when not ok().
+    const std::string& error() const { return out_.error(); }
     void write(const engine::LogEntry& entry) override { sink_.write(entry); }
 
 private:
-    std::ofstream out_;
+    engine::OutputFile out_;
     engine::StreamSink sink_{out_};
 };
 

@@ -3,10 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,6 +14,8 @@
 #include "app/play/terminal.h"
 #include "app/recording.h"
 #include "platform/device/url_opener.h"
+#include "platform/prefs/atomic_file.h"
+#include "platform/prefs/output_file.h"
 #include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
@@ -77,6 +76,12 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         return kExitUsage;
     }
     HostOptions& host_opts = *setup.options;
+    if (options.record)
+        if (const std::string clash = output_clash("--record", host_opts.device.data_dir, *options.record);
+            !clash.empty()) {
+            console.err << "furrow play: " << clash << '\n';
+            return kExitUsage;
+        }
     if (options.start_scene) {
         host_opts.start_scene = parse_scene_ref(*options.start_scene);
     } else {
@@ -110,8 +115,7 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     if (options.common.log_file) {
         file = std::make_unique<FileLog>(*options.common.log_file);
         if (!file->ok()) {
-            console.err << "furrow play: cannot write " << *options.common.log_file << ": " << std::strerror(errno)
-                        << '\n';
+            console.err << "furrow play: " << file->error() << '\n';
             return kExitUsage;
         }
         host_opts.log_sinks.push_back(file.get());
@@ -127,13 +131,10 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     if (!started.host) return started.exit_code;
     GameHost& host = *started.host;
     // Opened only once the game may start: a refused game leaves an earlier recording as it was.
-    std::ofstream record_file;
-    if (options.record) {
-        record_file.open(*options.record, std::ios::out | std::ios::trunc);
-        if (!record_file) {
-            console.err << "furrow play: cannot write " << *options.record << ": " << std::strerror(errno) << '\n';
-            return kExitUsage;
-        }
+    engine::OutputFile record_file;
+    if (options.record && !record_file.open(*options.record, engine::WriteMode::truncate)) {
+        console.err << "furrow play: " << record_file.error() << '\n';
+        return kExitUsage;
     }
     // The menu's pages open in the desktop's browser; headless runs only log them.
     host.device().opener = [](const std::string& url) { return engine::open_with_desktop(url); };
@@ -170,8 +171,11 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
         recorder->end();
         if (auto* web = host.engine().find_system<engine::WebClient>()) web->watch_answers({});
         record_file.close();
-        record_file.open(*options.record, std::ios::out | std::ios::trunc);
-        record_file << recorder->script();
+        // Whole, in place of what was written as the game went.
+        if (const std::string error = engine::replace_file(*options.record, recorder->script()); !error.empty()) {
+            console.err << "furrow play: the recording is incomplete: " << error << '\n';
+            code = kExitFailed;
+        }
     }
     if (host.unsaved_progress()) {
         console.err << "furrow play: the saved progress could not be written\n";

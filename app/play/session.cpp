@@ -162,16 +162,17 @@ bool PlaySession::confirming_quit() const {
            });
 }
 
-bool PlaySession::quit_alert_up() const { return quit_alert_ && alerts() != nullptr; }
+bool PlaySession::quit_alert_up() const { return quit_alert_ && alert_shown(); }
 
 void PlaySession::say(std::string text) {
     message_ = std::move(text);
     message_left_ = kMessageSeconds;
 }
 
-AlertMessage* PlaySession::alerts() const {
-    AlertMessage* alert = AlertMessage::Instance.get();
-    return alert && alert->is_active_and_enabled() ? alert : nullptr;
+bool PlaySession::alert_shown() const {
+    // The panel, not the component: the component stays live with its object after No.
+    const AlertMessage* alert = AlertMessage::Instance.get();
+    return alert && alert->alertPanel && alert->alertPanel->active_in_hierarchy();
 }
 
 void PlaySession::open(std::unique_ptr<Overlay> overlay) {
@@ -353,8 +354,7 @@ void PlaySession::hint_engine_off() {
 
 void PlaySession::ask_to_quit() {
     move_.release();
-    AlertMessage* alert = alerts();
-    if (!alert && AlertMessage::Instance.get()) alert = AlertMessage::Instance.get();
+    AlertMessage* alert = AlertMessage::Instance.get();
     if (!alert) {
         open(std::make_unique<QuitOverlay>([this] { quit_ = true; }));
         return;
@@ -531,7 +531,7 @@ int PlaySession::advance(double dt, int frames) {
 void PlaySession::refresh() {
     ui_ = read_ui(engine_, hotkeys_);
     phone_ = read_phone(engine_);
-    if (!alerts()) own_alert_ = quit_alert_ = false;
+    if (!alert_shown()) own_alert_ = quit_alert_ = false;
     apply_focus();
 }
 

@@ -96,8 +96,8 @@ private:
     // How each page the game asked to open went: opened in the browser, or why not, with its address.
     void tell_openings();
     void hint_engine_off();
-    // The game's alert panel, when one lives (it comes with the first scene).
-    AlertMessage* alerts() const;
+    // The game's alert panel is on screen (it comes with the first scene).
+    bool alert_shown() const;
     void say(std::string text);
     std::vector<Line> describe_cell(int dx, int dy) const;
 

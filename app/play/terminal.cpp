@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include <curses.h>
 #include <term.h>
@@ -24,11 +25,27 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 
 extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction g_previous_stop[std::size(kStopSignals)];
-
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 struct sigaction g_previous_crash[std::size(kCrashSignals)];
+
+// Every catchable signal whose default action ends the process, the crashes apart: the stops a
+// terminal sends and all the others (the user signals, a closed pipe, the timers, the resource
+// limits, the real-time signals), so none of them can leave the terminal raw.
+std::vector<int> stop_signals() {
+    std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO};
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        signals.push_back(sig);
+    return signals;
+}
+struct sigaction g_previous_stop[NSIG];
+std::vector<int> g_stop_set;
 
 // What a crash handler needs to give the terminal back, prepared while it is safe to ask curses:
 // the modes from before the screen was set up, and the bytes that leave the alternate screen and
@@ -183,17 +200,18 @@ Terminal::~Terminal() {
 
 StopSignals::StopSignals() {
     g_stop_signal = 0;
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    g_stop_set = stop_signals();
+    for (const int sig : g_stop_set) {
         struct sigaction action {};
         action.sa_handler = on_stop_signal;
         sigemptyset(&action.sa_mask);
-        sigaction(kStopSignals[i], &action, &g_previous_stop[i]);
+        sigaction(sig, &action, &g_previous_stop[sig]);
     }
 }
 
 StopSignals::~StopSignals() {
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
-        sigaction(kStopSignals[i], &g_previous_stop[i], nullptr);
+    for (const int sig : g_stop_set)
+        sigaction(sig, &g_previous_stop[sig], nullptr);
 }
 
 int StopSignals::caught() { return g_stop_signal; }

@@ -7,7 +7,9 @@
 // given back on destruction however the game ends (a return, an exception unwinding through it).
 // A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) gives the terminal back too,
 // from the signal handler, before the process dies of it: nothing is saved then, since the state
-// that crashed is not worth keeping over the last save.
+// that crashed is not worth keeping over the last save. Ctrl-Z (SIGTSTP) is curses' own: it gives
+// the terminal back, stops the game, and on SIGCONT takes the terminal again and repaints it; the
+// game's clock owes nothing for the time it stood stopped.
 
 #include <chrono>
 #include <string>
@@ -40,11 +42,13 @@ public:
     int height() const;
 };
 
-// For its lifetime, every stop a terminal or a session can send (SIGINT from Ctrl-C, SIGQUIT from
-// Ctrl-\, SIGHUP when the terminal closes, SIGTERM) only raises a flag the game loop reads, so the
-// game shuts down, saves and gives the terminal back before it exits. Held from before the screen
-// is set up until after the last save, so a second signal cannot cut the save short. Before
-// Terminal: curses leaves alone the signals a program already handles.
+// For its lifetime, every catchable signal whose default would end the process, apart from the
+// crashes (SIGINT from Ctrl-C, SIGQUIT from Ctrl-\, SIGHUP when the terminal closes, SIGTERM, and
+// the rest: SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, the
+// real-time signals...), only raises a flag the game loop reads, so the game shuts down, saves and
+// gives the terminal back before it exits with 128 + the signal's number. Held from before the
+// screen is set up until after the last save, so a second signal cannot cut the save short.
+// Before Terminal: curses leaves alone the signals a program already handles.
 class StopSignals {
 public:
     StopSignals();

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/engine/escape.h"
+#include "platform/prefs/output_file.h"
 #include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
@@ -208,13 +209,11 @@ int run_command(const RunOptions& options, Console& console) {
         return kExitUsage;
     }
 
-    std::ofstream log_file;
+    engine::OutputFile log_file;
     std::ostream* log_out = &console.out;
     if (options.common.log_file) {
-        log_file.open(*options.common.log_file, std::ios::trunc);
-        if (!log_file) {
-            console.err << "furrow run: cannot write " << *options.common.log_file << ": " << std::strerror(errno)
-                        << '\n';
+        if (!log_file.open(*options.common.log_file, engine::WriteMode::truncate)) {
+            console.err << "furrow run: " << log_file.error() << '\n';
             return kExitUsage;
         }
         log_out = &log_file;

@@ -32,12 +32,13 @@
 #include "platform/device/device.h"
 #include "platform/engine/random.h"
 #include "platform/engine/service_queue.h"
+#include "platform/prefs/data_dir_files.h"
 
 namespace furrow::engine {
 
 class SandboxAdNetwork final : public AdNetwork {
 public:
-    static constexpr std::string_view preferences_file_name = "ad_preferences.json";
+    static constexpr std::string_view preferences_file_name = data_files::ad_preferences;
     static constexpr double kInitializationSeconds = 0.1;
     static constexpr int kScreenWidth = 915;
     static constexpr int kScreenHeight = 412;

@@ -139,12 +139,14 @@ void SandboxAnalytics::append(const RecordedEvent& event) {
     if (!out_.is_open()) {
         std::error_code ec;
         std::filesystem::create_directories(device_.data_dir(), ec);
-        out_.open(file(), std::ios::app | std::ios::binary);
+        if (!out_.open(file(), WriteMode::append_lines)) {
+            write_failed_ = true;
+            engine_.log().error("analytics: " + out_.error() + "; events are kept in memory only");
+            return;
+        }
     }
-    if (out_) {
-        out_ << json_line(event) << '\n';
-        out_.flush();
-    }
+    out_ << json_line(event) << '\n';
+    out_.flush();
     if (!out_) {
         write_failed_ = true;
         engine_.log().error("analytics: cannot write " + file().string() + "; events are kept in memory only");

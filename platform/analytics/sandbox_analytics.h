@@ -6,8 +6,10 @@
 //     {"name":"ad_impression","params":{"ad_platform":"AdMob","value":0.0025},"time":"2025-05-01T09:30:00.016Z"}
 //
 // Parameters keep their order and their type (text as a JSON string, numbers as JSON numbers);
-// "time" is the engine's wall clock in UTC, to the millisecond. A file that cannot be written is
-// reported once as an error; events are still kept in memory.
+// "time" is the engine's wall clock in UTC, to the millisecond. The file follows the rules of every
+// file the game writes (platform/prefs/file_rules.h): a regular file only, opened without
+// blocking, each event on a line of its own. A file that cannot be written is reported once as an
+// error; events are still kept in memory.
 //
 // The dependency check answers `available` three frames after it was asked, or, when the device
 // profile says analytics is unavailable, `unavailable_missing` (as on a device without the SDK's
@@ -15,7 +17,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "platform/analytics/analytics.h"
 #include "platform/device/device.h"
 #include "platform/engine/service_queue.h"
+#include "platform/prefs/data_dir_files.h"
+#include "platform/prefs/output_file.h"
 
 namespace furrow::engine {
 
@@ -34,7 +37,7 @@ struct RecordedEvent {
 
 class SandboxAnalytics final : public Analytics {
 public:
-    static constexpr std::string_view file_name = "analytics.jsonl";
+    static constexpr std::string_view file_name = data_files::analytics;
     static constexpr int kCheckFrames = 3;
 
     SandboxAnalytics(Engine& engine, const Device& device);
@@ -68,7 +71,7 @@ private:
     std::chrono::seconds session_timeout_{30 * 60};
     std::vector<std::pair<std::string, std::string>> properties_;
     std::vector<RecordedEvent> events_;
-    std::ofstream out_;
+    OutputFile out_;
     bool write_failed_ = false;
 };
 

@@ -13,12 +13,13 @@
 #include "platform/consent/consent.h"
 #include "platform/device/device.h"
 #include "platform/engine/service_queue.h"
+#include "platform/prefs/data_dir_files.h"
 
 namespace furrow::engine {
 
 class SandboxConsent final : public ConsentInformation {
 public:
-    static constexpr std::string_view file_name = "consent.json";
+    static constexpr std::string_view file_name = data_files::consent;
     static constexpr double kUpdateSeconds = 0.25;
 
     SandboxConsent(Engine& engine, const Device& device);

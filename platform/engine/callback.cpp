@@ -21,4 +21,12 @@ void report_dropped(Log* log, std::string_view what) {
     if (log) log->warning(std::string(what) + ": dropped, its target is gone");
 }
 
+void report_kept(Log* log, std::string_view what, std::string_view kept) {
+    if (log) log->info(std::string(what) + ": its target is gone; kept " + std::string(kept));
+}
+
+void report_kept_failure(Log* log, std::string_view what, const std::exception& error) {
+    if (log) log->error(std::string(what) + " (kept part): " + error.what());
+}
+
 }  // namespace furrow::engine::detail

@@ -9,6 +9,12 @@
 // A member bound at compile time that its class publishes as a handler is the same binding as
 // that handler bound by name, and describes itself by the handler's name.
 //
+// What the player earned is not the screen's to lose: `keeping(what, kept)` gives a callback a
+// part that runs instead of being dropped once the target is gone. A reward keeps its earnings that
+// way (stored through the engine, which outlives every scene), so only the screen's own updates
+// are skipped; the kept part must not reach the target. It runs alone, once per invocation, and a
+// line says so.
+//
 // A callback made for a component logs through that component's engine, so it must not be
 // invoked after that engine is gone. A callback with no target (`Callback::unowned`) always runs,
 // and an exception it throws is its caller's; every other callback fails alone: an exception is
@@ -52,6 +58,8 @@ const HandlerEntry* handler_with(const HandlerTable& table, BindingId binding);
 // Logs an exception thrown by a callback, in the engine's guard format.
 void report_failure(Component& target, std::string_view what, const std::exception& error);
 void report_dropped(Log* log, std::string_view what);
+void report_kept(Log* log, std::string_view what, std::string_view kept);
+void report_kept_failure(Log* log, std::string_view what, const std::exception& error);
 
 template <class>
 struct MemberOf;
@@ -174,6 +182,18 @@ public:
         return cb;
     }
 
+    // The same callback with a part that outlives its target (see the top of this file): `kept`
+    // runs, with the call's arguments, when the target is gone.
+    template <class F>
+    BasicCallback keeping(std::string_view what, F&& kept) const {
+        BasicCallback cb = *this;
+        cb.kept_ =
+            std::make_shared<const Kept>(Kept{std::string(what), std::function<void(Args...)>(std::forward<F>(kept))});
+        return cb;
+    }
+    // What keeping() was given to say, or empty.
+    std::string_view kept_description() const { return kept_ ? std::string_view(kept_->what) : std::string_view(); }
+
     // Something is bound, whether or not its target still lives.
     explicit operator bool() const { return direct_ != nullptr || callable_ != nullptr; }
     // Bound, and its target lives (an unowned callback always counts as live).
@@ -205,7 +225,8 @@ public:
     }
 
     // Runs the callback. An empty callback does nothing and returns false; one whose target is
-    // gone logs that it was dropped and returns false.
+    // gone runs its kept part, if it has one, and returns true, or else logs that it was dropped
+    // and returns false.
     bool operator()(Args... args) const {
         if (unowned()) {
             callable_->fn(nullptr, std::forward<Args>(args)...);
@@ -214,8 +235,17 @@ public:
         if (!*this) return false;
         Component* t = target();
         if (!t) {
-            detail::report_dropped(log_, description());
-            return false;
+            if (!kept_) {
+                detail::report_dropped(log_, description());
+                return false;
+            }
+            detail::report_kept(log_, description(), kept_->what);
+            try {
+                kept_->fn(std::forward<Args>(args)...);
+            } catch (const std::exception& ex) {
+                detail::report_kept_failure(log_, description(), ex);
+            }
+            return true;
         }
         try {
             if (direct_)
@@ -235,6 +265,9 @@ public:
         out.target_ = target_;
         out.table_ = table_;
         out.log_ = log_;
+        if (kept_)
+            out.kept_ = std::make_shared<const typename BasicCallback<>::Kept>(typename BasicCallback<>::Kept{
+                kept_->what, [kept = kept_, ... a = args]() mutable { kept->fn(a...); }});
         out.callable_ = std::make_shared<const typename BasicCallback<>::Callable>(
             typename BasicCallback<>::Callable{description(),
                                                [inner = *this, ... a = std::move(args)](Component* t) mutable {
@@ -271,6 +304,10 @@ private:
         std::function<void(Component* target, Args...)> fn;
         detail::BindingId binding = nullptr;  // of the member a `with` fixed arguments for
     };
+    struct Kept {
+        std::string what;
+        std::function<void(Args...)> fn;
+    };
 
     void set_target(Component& target) {
         target_ = target.handle();
@@ -285,6 +322,7 @@ private:
     int argument_ = 0;
     bool has_argument_ = false;
     std::shared_ptr<const Callable> callable_;
+    std::shared_ptr<const Kept> kept_;
 };
 
 using Callback = BasicCallback<>;

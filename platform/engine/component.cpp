@@ -57,7 +57,8 @@ bool Component::is_invoking(std::string_view handler) const {
 }
 
 RoutineId Component::start_routine(std::string_view name, Routine routine) {
-    if (!object_->active_in_hierarchy()) {
+    // One being destroyed is refused by the scheduler, which says why.
+    if (state_ != Lifecycle::destroyed && !object_->active_in_hierarchy()) {
         log().warning(std::string(type_name()) + ": routine " + std::string(name) + " not started, the object " +
                       object_->name() + " is inactive");
         return {};

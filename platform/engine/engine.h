@@ -78,7 +78,9 @@
 //   on_first_frame    components it enables get their first frame in this same phase
 //   on_destroy        its object is dying: switching it on, moving it and keeping it alive are
 //                     refused; components added to it are never created; objects made under it
-//                     stand alone, marked for destruction
+//                     stand alone, marked for destruction; a routine owned by or running on a
+//                     component being destroyed (its own member coroutine handed to a live
+//                     component included) is refused, since its routines were stopped already
 //   on_quit           the teardown that follows destroys what it makes
 // shutdown() destroys everything at once, wherever it is called from: the caller must not touch
 // its own component afterwards. Memory of destroyed objects is freed only once the outermost

@@ -50,6 +50,18 @@ FieldRead read_in(std::span<const FieldEntry> entries, const void* self, std::st
 
 }  // namespace detail
 
+namespace {
+
+// "0.0025", "-3.5000", "inf": what a real reads as at four decimals; no "-0.0000".
+std::string four_decimals(double real) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.4f", real);
+    const std::string_view shown(text);
+    return shown == "-0.0000" ? std::string("0.0000") : std::string(shown);
+}
+
+}  // namespace
+
 std::string field_text(const FieldValue& value) {
     if (const auto* whole = std::get_if<std::int64_t>(&value)) return std::to_string(*whole);
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
@@ -72,7 +84,11 @@ bool field_equals(const FieldValue& value, std::string_view expected) {
     }
     const double parsed = std::strtod(wanted.c_str(), &end);
     if (wanted.empty() || *end != '\0') return false;
-    return std::llround(parsed * 1e4) == std::llround(std::get<double>(value) * 1e4);
+    const double real = std::get<double>(value);
+    // Rounded as written, not through an integer, which would hold every large value, an infinity
+    // and not-a-number at one limit and call them all equal.
+    if (std::isnan(real) || std::isnan(parsed)) return std::isnan(real) && std::isnan(parsed);
+    return four_decimals(real) == four_decimals(parsed);
 }
 
 FieldRead read_field(const Component& component, std::string_view path) {

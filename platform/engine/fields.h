@@ -55,7 +55,8 @@ struct FieldEntry {
 // The value as a script writes it: 42, true, 0.0025, text as it is.
 std::string field_text(const FieldValue& value);
 // Whether `expected`, as a script writes it, is `value`: whole numbers in decimal, bools as
-// true or false, floating point equal after rounding both to four decimals, text exactly.
+// true or false, floating point equal after rounding both to four decimals (at any size: an
+// infinity equals only itself, "inf" or "-inf", and not-a-number only "nan"), text exactly.
 bool field_equals(const FieldValue& value, std::string_view expected);
 
 // Reads `path` of a component whose class publishes fields. Errors name what is missing:

@@ -96,6 +96,10 @@ void RoutineScheduler::count_owner(Component* owner, int delta) {
 RoutineId RoutineScheduler::start(Component* owner, std::string_view name, Routine routine) {
     Routine::Handle handle = routine.release();
     if (!handle) return {};
+    if (refused(owner, name, handle.promise())) {
+        handle.destroy();
+        return {};
+    }
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -124,6 +128,20 @@ RoutineId RoutineScheduler::start(Component* owner, std::string_view name, Routi
     const RoutineId id{index, e.generation};
     step(index);
     return id;
+}
+
+bool RoutineScheduler::refused(const Component* owner, std::string_view name,
+                               const Routine::promise_type& promise) const {
+    const Component* guest = promise.runs_on.get();
+    const Component* dying = owner && owner->state_ == Lifecycle::destroyed   ? owner
+                             : guest && guest->state_ == Lifecycle::destroyed ? guest
+                                                                              : nullptr;
+    if (!dying && !promise.runs_on_gone) return false;
+    log_.warning(
+        (owner ? std::string(owner->type_name()) + ": " : std::string()) + "routine " + std::string(name) +
+        " not started: " + (dying ? std::string(dying->type_name()) : std::string("the component it runs on")) +
+        " is being destroyed");
+    return true;
 }
 
 bool RoutineScheduler::due(const Entry& e) const {

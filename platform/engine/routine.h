@@ -16,7 +16,9 @@
 // deactivated or destroyed, or when the component it runs on is destroyed. The component it runs
 // on is the object of a member coroutine (`lender.counting()` started by another component), or
 // for any other coroutine the first argument that is a component (reference or pointer): a
-// routine never resumes into a destroyed component, whoever started it.
+// routine never resumes into a destroyed component, whoever started it and whenever. So a routine
+// whose owner or whose component is being destroyed (from its on_destroy on, when the routines it
+// had were stopped already) is refused with a log line and never runs a step.
 //
 // The scheduler holds no reference into its list across user code: a step, and the destructors
 // that run when a routine ends, may start and stop routines. Resuming keeps no per-frame
@@ -26,6 +28,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -42,9 +45,9 @@ class Component;
 namespace detail {
 Handle<Component> handle_of(const Component& component);
 
-// The component a coroutine runs on: the first argument that is one.
+// The component an argument names, if it names one: its handle, empty once it was destroyed.
 template <class A>
-Handle<Component> component_in(const A& arg) {
+std::optional<Handle<Component>> component_in(const A& arg) {
     using T = std::remove_cv_t<A>;
     if constexpr (std::is_class_v<T> && std::is_base_of_v<Component, T>) {
         return handle_of(arg);
@@ -53,7 +56,7 @@ Handle<Component> component_in(const A& arg) {
         if constexpr (std::is_class_v<P> && std::is_base_of_v<Component, P>)
             if (arg) return handle_of(*arg);
     }
-    return {};
+    return std::nullopt;
 }
 }  // namespace detail
 
@@ -77,12 +80,19 @@ public:
         double until = 0;
         const FrameClock* clock = nullptr;
         Handle<Component> runs_on;
+        // The component it runs on was destroyed before the routine was made.
+        bool runs_on_gone = false;
         std::exception_ptr error;
 
         promise_type() = default;
+        // The first argument that names a component is the one it runs on.
         template <class... A>
         explicit promise_type(const A&... args) {
-            ((runs_on = runs_on ? runs_on : detail::component_in(args)), ...);
+            std::optional<engine::Handle<Component>> first;
+            ((first = first ? first : detail::component_in(args)), ...);
+            if (!first) return;
+            runs_on = *first;
+            runs_on_gone = !runs_on;
         }
 
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -187,6 +197,8 @@ private:
         bool executing = false;
     };
 
+    // A routine whose owner or component is being destroyed: logged, and true.
+    bool refused(const Component* owner, std::string_view name, const Routine::promise_type& promise) const;
     void step(std::uint32_t index);
     // Out of the hot path: a routine that stopped itself or ran to its end.
     [[gnu::noinline]] void finish(std::uint32_t index);

@@ -171,7 +171,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
     std::vector<std::uint32_t> oversized;
     std::vector<Pair> previous, current;
-    std::vector<Event> events;
+    std::vector<Event> events, entering;
     std::vector<Handle<Object>> moved, reparented;
     // Objects whose body came or went: the volumes under them may belong elsewhere now.
     std::vector<Handle<Object>> regrouped;
@@ -384,31 +384,34 @@ void PhysicsWorld::Impl::pairs_with_static(PhysicsStats& stats) {
     }
 }
 
-// Enter and leave: the difference of two sorted sets, in pair order. Slots removed before this
-// step are free from here on.
+// Enter and leave: the difference of two sorted sets, every leave before every enter, each in
+// pair order. A volume registered again between two steps holds a new slot, which may sort before
+// its old one: its old contact must still leave before its new one enters. Slots removed before
+// this step are free from here on.
 void PhysicsWorld::Impl::diff() {
     events.clear();
-    auto note = [&](Pair p, bool entered) {
+    entering.clear();
+    auto note = [&](Pair p, std::vector<Event>& into, bool entered) {
         const Slot& a = slots[p.a];
         const Slot& b = slots[p.b];
-        events.push_back({a.object, a.body_object, b.object, b.body_object, entered});
+        into.push_back({a.object, a.body_object, b.object, b.body_object, entered});
     };
     std::size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
         if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
-            note(previous[i++], false);
+            note(previous[i++], events, false);
         } else if (i == previous.size() || current[j] < previous[i]) {
-            note(current[j++], true);
+            note(current[j++], entering, true);
         } else {
             ++i, ++j;
         }
     }
+    events.insert(events.end(), entering.begin(), entering.end());
+    entered_this_frame.insert(entered_this_frame.end(), entering.begin(), entering.end());
     std::swap(previous, current);
     for (std::uint32_t s : freeing)
         free_slots.push_back(s);
     freeing.clear();
-    for (const Event& ev : events)
-        if (ev.entered) entered_this_frame.push_back(ev);
 }
 
 // Each event to both sides and to the bodies they belong to. Callbacks may add, remove or move

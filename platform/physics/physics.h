@@ -13,7 +13,9 @@
 // volume belongs to; the `other` of each delivery is the object of the other volume (the one whose
 // tag the receiver checks). A volume that is disabled, deactivated or destroyed leaves its
 // contacts at the next step; the leave reaches the side still active, and is skipped when the
-// departed object no longer exists.
+// departed object no longer exists. Within a step every leave is delivered before any enter, so a
+// volume switched off and on again between two steps leaves and enters again, in that order, and
+// ends inside, as touching() says.
 
 #include <cstdint>
 #include <memory>

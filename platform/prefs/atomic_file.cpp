@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/prefs/file_rules.h"
+
 namespace furrow::engine {
 
 namespace fs = std::filesystem;
@@ -39,22 +41,42 @@ std::string replace_file(const fs::path& file, std::string_view text) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return "cannot create the directory " + dir.string() + ": " + ec.message();
+    if (const std::string why = refused_file_kind(file); !why.empty())
+        return "cannot write " + file.string() + ": " + why;
+    return replace_link_end(follow_links(file).file, text);
+}
 
-    fs::path temp = file;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        return "cannot create " + temp.string() + ": " + errno_text(error);
+std::string replace_link_end(const fs::path& target, std::string_view text) {
+    if (const std::string kind = not_a_regular_file(target); !kind.empty())
+        return "cannot write " + target.string() + ": it is " + kind + ", not a regular file";
+    TempFile temp = create_temp_beside(target);
+    if (temp.fd < 0) return "cannot create " + temp.name.string() + ": " + errno_text(temp.error);
+    std::string_view step = "write";
+    int error = 0;
+    // The replaced file's mode, not whatever a new file would get.
+    if (struct stat st{}; ::stat(target.c_str(), &st) == 0 && ::fchmod(temp.fd, st.st_mode & 07777) != 0) {
+        error = errno;
+        step = "set the mode of";
     }
-    int error = write_all(fd, text);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0) error = errno;
+    if (error == 0) error = write_all(temp.fd, text);
+    if (error == 0 && ::fsync(temp.fd) != 0) {
+        error = errno;
+        step = "flush";
+    }
+    if (::close(temp.fd) != 0 && error == 0) {
+        error = errno;
+        step = "close";
+    }
+    if (error == 0 && std::rename(temp.name.c_str(), target.c_str()) != 0) {
+        error = errno;
+        step = "rename";
+    }
     if (error != 0) {
-        ::unlink(temp.c_str());
-        return "cannot write " + file.string() + ": " + errno_text(error);
+        ::unlink(temp.name.c_str());
+        return "cannot " + std::string(step) + " " + temp.name.string() + ": " + errno_text(error);
     }
+    // The new file is in place, but until the directory is flushed a power cut may undo the rename.
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (const int sync_error = sync_directory(dir); sync_error != 0)
         return "cannot flush the directory " + dir.string() + ": " + errno_text(sync_error);
     return {};

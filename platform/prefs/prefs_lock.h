@@ -13,6 +13,12 @@
 //
 // Taking the lock creates the data directory, so a directory that cannot be used (a file in its
 // place, a parent that is a file) is found here, before anything is played in it.
+//
+// The lock guards the file a save actually writes. When prefs.txt is a symbolic link, saves go
+// where it leads, so the lock beside that file is taken too (its name with ".lock" for its
+// extension: the prefs.lock of another data directory when the link leads into one); two data
+// directories linked to one store then take turns on it. The lock files follow the rules of
+// file_rules.h, as every file the game writes does.
 
 #include <sys/types.h>
 
@@ -21,6 +27,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/prefs/data_dir_files.h"
 
 namespace furrow::engine {
 
@@ -32,7 +40,7 @@ inline constexpr std::chrono::milliseconds kPrefsLockWait{1000};
 
 class PrefsLock {
 public:
-    static constexpr std::string_view file_name = "prefs.lock";
+    static constexpr std::string_view file_name = data_files::lock;
 
     // Waits up to WAIT for a holder to let go (the prefs tool holds it for milliseconds).
     static PrefsLockResult acquire(const std::filesystem::path& data_dir,
@@ -45,13 +53,19 @@ public:
     ~PrefsLock();
 
     const std::filesystem::path& data_dir() const { return data_dir_; }
+    // The file a save writes, the end of prefs.txt's links when the lock was taken: what the store
+    // must keep_to().
+    const std::filesystem::path& guarded_file() const { return guarded_; }
 
 private:
-    PrefsLock(std::filesystem::path data_dir, int fd) : data_dir_(std::move(data_dir)), fd_(fd) {}
+    PrefsLock(std::filesystem::path data_dir, std::filesystem::path guarded, int fd, int beside_fd)
+        : data_dir_(std::move(data_dir)), guarded_(std::move(guarded)), fd_(fd), beside_fd_(beside_fd) {}
     void release();
 
     std::filesystem::path data_dir_;
+    std::filesystem::path guarded_;
     int fd_ = -1;
+    int beside_fd_ = -1;  // the lock beside the link's target, when that is another file
 };
 
 struct PrefsLockResult {

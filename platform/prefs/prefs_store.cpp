@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 
 #include "platform/prefs/atomic_file.h"
+#include "platform/prefs/data_dir_files.h"
 #include "platform/prefs/file_kind.h"
+#include "platform/prefs/file_rules.h"
 #include "platform/prefs/saturating.h"
 
 namespace furrow::engine {
@@ -21,7 +22,6 @@ namespace {
 
 // Room a session's store may grow into beyond its size at the start, for the start-up check.
 constexpr std::size_t kSaveRoomBytes = 64u << 10;
-constexpr int kMaxLinkHops = 40;
 
 enum class ReadStatus { ok, missing, failed };
 
@@ -147,53 +147,6 @@ Loaded load(const fs::path& file) {
     }
     result.values = std::move(parsed.values);
     return result;
-}
-
-struct Target {
-    fs::path file;
-    int error = 0;
-};
-
-// The file a save replaces: FILE, or the end of the symbolic links FILE starts, so they stay links.
-Target save_target(const fs::path& file) {
-    fs::path target = file;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {target, 0};
-        std::error_code ec;
-        const fs::path next = fs::read_symlink(target, ec);
-        if (ec) return {{}, ec.value()};
-        target = next.is_absolute() ? next : directory_of(target) / next;
-    }
-    return {{}, ELOOP};
-}
-
-fs::path temp_prefix(const fs::path& target) {
-    fs::path prefix = target;
-    prefix += ".tmp";
-    return prefix;
-}
-
-struct TempFile {
-    fs::path name;
-    int fd = -1;
-    int error = 0;
-};
-
-// A new file beside TARGET that no other save uses: named after this process and a count, and
-// created exclusively in case a killed process with the same pid left one.
-TempFile create_temp(const fs::path& target) {
-    static std::atomic<unsigned> count{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        TempFile temp;
-        temp.name = temp_prefix(target);
-        temp.name += "-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
-        temp.fd = ::open(temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (temp.fd >= 0) return temp;
-        temp.error = errno;
-        if (temp.error != EEXIST) return temp;
-    }
-    return {temp_prefix(target), -1, EEXIST};
 }
 
 }  // namespace
@@ -323,40 +276,12 @@ bool PrefsStore::save() {
     if (text.size() > kPrefsMaxBytes)
         return fail_save(std::to_string(text.size()) + " bytes is more than a store may hold (" +
                          std::to_string(kPrefsMaxBytes) + ")");
-    const Target target = save_target(file_);
+    const LinkEnd target = follow_links(file_);
     if (target.error != 0) return fail_save("cannot follow the link: " + errno_text(target.error));
-    TempFile temp = create_temp(target.file);
-    if (temp.fd < 0) return fail_save("cannot create " + temp.name.string() + ": " + errno_text(temp.error));
-
-    std::string_view step = "write";
-    int error = 0;
-    // The replaced file's mode, not whatever a new file would get.
-    if (struct stat st{};
-        ::stat(target.file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(temp.fd, st.st_mode & 07777) != 0) {
-        error = errno;
-        step = "set the mode of";
-    }
-    if (error == 0) error = write_all(temp.fd, text);
-    if (error == 0 && ::fsync(temp.fd) != 0) {
-        error = errno;
-        step = "flush";
-    }
-    if (::close(temp.fd) != 0 && error == 0) {
-        error = errno;
-        step = "close";
-    }
-    if (error == 0 && std::rename(temp.name.c_str(), target.file.c_str()) != 0) {
-        error = errno;
-        step = "rename";
-    }
-    if (error != 0) {
-        ::unlink(temp.name.c_str());
-        return fail_save("cannot " + std::string(step) + " " + temp.name.string() + ": " + errno_text(error));
-    }
-    // The new file is in place, but until the directory is flushed a power cut may undo the rename.
-    const fs::path target_dir = directory_of(target.file);
-    if (const int sync_error = sync_directory(target_dir); sync_error != 0)
-        return fail_save("cannot flush the directory " + target_dir.string() + ": " + errno_text(sync_error));
+    if (!guarded_.empty() && target.file != guarded_)
+        return fail_save("it now leads to " + target.file.string() + ", not to " + guarded_.string() +
+                         ", the file this session holds the lock of");
+    if (const std::string error = replace_link_end(target.file, text); !error.empty()) return fail_save(error);
     dirty_ = false;
     ++saves_;
     return true;
@@ -369,9 +294,9 @@ std::string PrefsStore::check_save() {
     if (ec) return "cannot create the directory " + dir.string() + ": " + ec.message();
     if (damaged_in_place_)
         return "the unreadable saved progress " + file_.string() + " could not be moved aside, so saving would lose it";
-    const Target target = save_target(file_);
+    const LinkEnd target = follow_links(file_);
     if (target.error != 0) return "cannot follow the link " + file_.string() + ": " + errno_text(target.error);
-    TempFile temp = create_temp(target.file);
+    TempFile temp = create_temp_beside(target.file);
     if (temp.fd < 0) return "cannot create " + temp.name.string() + ": " + errno_text(temp.error);
     std::string probe = format_prefs(values_);
     probe.resize(probe.size() + kSaveRoomBytes, '\n');
@@ -384,17 +309,19 @@ std::string PrefsStore::check_save() {
 
 int PrefsStore::remove_leftover_temp_files() {
     int removed = 0;
-    std::vector<fs::path> prefixes{temp_prefix(file_)};
-    if (const Target target = save_target(file_); target.error == 0 && target.file != file_)
-        prefixes.push_back(temp_prefix(target.file));
-    for (const fs::path& prefix : prefixes) {
-        const std::string name = prefix.filename().string();
+    // Each file the game keeps in the data directory, and where the store's links lead.
+    const fs::path dir = directory_of(file_);
+    std::vector<fs::path> files;
+    for (const std::string_view name : data_files::all)
+        files.push_back(dir / name);
+    if (const LinkEnd target = follow_links(file_); target.error == 0 && target.file != file_)
+        files.push_back(target.file);
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
         std::error_code ec;
-        for (auto it = fs::directory_iterator(directory_of(prefix), ec); !ec && it != fs::directory_iterator();
+        for (auto it = fs::directory_iterator(directory_of(file), ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
-            const std::string entry = it->path().filename().string();
-            // "prefs.txt.tmp" of earlier versions, "prefs.txt.tmp-PID-N" of this one.
-            if (entry != name && !entry.starts_with(name + "-")) continue;
+            if (!is_temp_name_of(it->path().filename().string(), name)) continue;
             if (it->is_directory(ec) || ::unlink(it->path().c_str()) != 0) continue;
             ++removed;
         }

@@ -8,9 +8,10 @@
 // moves it aside first. Only regular files are read, without blocking and up to kPrefsMaxBytes, so a
 // FIFO or a device at the file's name is damage, not a hang.
 //
-// A save keeps the mode of the file it replaces, and when prefs.txt is a symbolic link it replaces
-// the link's target, so the link stays. One writer at a time is the caller's part: hold a PrefsLock
-// on the data directory while a store opened from it may save.
+// Saves keep to the rules of file_rules.h: a save keeps the mode of the file it replaces, and when
+// prefs.txt is a symbolic link it replaces the link's target, so the link stays. One writer at a
+// time is the caller's part: hold a PrefsLock on the data directory while a store opened from it
+// may save, and keep_to() the file that lock guards.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/prefs/data_dir_files.h"
 #include "platform/prefs/prefs_format.h"
 
 namespace furrow::engine {
@@ -28,7 +30,7 @@ struct PrefsOpenResult;
 
 class PrefsStore {
 public:
-    static constexpr std::string_view file_name = "prefs.txt";
+    static constexpr std::string_view file_name = data_files::prefs;
 
     // Game start-up. A missing file is an empty store. A damaged or unreadable file is moved aside
     // under a new name (prefs.txt.damaged-1, -2, ...), a warning names both files, and the store
@@ -56,6 +58,10 @@ public:
     // Creates the data directory if needed. On failure an error naming the file is logged, false is
     // returned, the previous file is left as it was and the store stays dirty.
     bool save();
+    // Saves only to FILE, the end of the store's links when its lock was taken (PrefsLock's
+    // guarded_file): should a link be changed to lead elsewhere meanwhile, a save fails rather
+    // than write a file no lock guards.
+    void keep_to(std::filesystem::path file) { guarded_ = std::move(file); }
 
     // Whether a save could succeed now, without touching the file: the directory exists or can be
     // made, a file of the store's size plus room to grow can be written beside the one a save
@@ -63,8 +69,10 @@ public:
     // broken directory is found before any progress is made in it.
     std::string check_save();
 
-    // Removes the temporary files of saves that were killed midway. Only while holding the data
-    // directory's PrefsLock: without it another process's save may be in flight. Returns how many.
+    // Removes the temporary files of saves that were killed midway: the store's (beside the end of
+    // its links too) and those of the other files the game keeps in the data directory. Only while
+    // holding the data directory's PrefsLock: without it another process's save may be in flight.
+    // Returns how many.
     int remove_leftover_temp_files();
 
     // Every entry in key order (byte order of the keys).
@@ -86,6 +94,7 @@ private:
     bool fail_save(std::string_view what);
 
     std::filesystem::path file_;
+    std::filesystem::path guarded_;
     Log* log_;
     PrefsValues values_;
     bool dirty_ = false;

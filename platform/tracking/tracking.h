@@ -18,6 +18,7 @@
 
 #include "platform/device/device.h"
 #include "platform/engine/engine.h"
+#include "platform/prefs/data_dir_files.h"
 
 namespace furrow::engine {
 
@@ -47,7 +48,7 @@ public:
 // The ios profile. The answer lives in DATA_DIR/tracking.json.
 class PromptTracking final : public TrackingAuthorization {
 public:
-    static constexpr std::string_view file_name = "tracking.json";
+    static constexpr std::string_view file_name = data_files::tracking;
 
     PromptTracking(Log& log, const std::filesystem::path& data_dir);
 

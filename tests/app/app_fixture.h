@@ -45,16 +45,21 @@ struct CliResult {
     std::string err;
 };
 
-inline CliResult run_cli(const std::vector<std::string>& args) {
-    CommandLine cli;
-    runner::add_run_command(cli, test_build_list);
-    add_prefs_command(cli);
+// ARGS on a command line the caller has put its commands on.
+inline CliResult run_on(CommandLine& cli, const std::vector<std::string>& args) {
     std::ostringstream out, err;
     CliResult result;
     result.code = cli.run(args, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
+}
+
+inline CliResult run_cli(const std::vector<std::string>& args) {
+    CommandLine cli;
+    runner::add_run_command(cli, test_build_list);
+    add_prefs_command(cli);
+    return run_on(cli, args);
 }
 
 }  // namespace furrow::app::testing

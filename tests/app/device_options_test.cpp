@@ -86,15 +86,30 @@ TEST(DeviceOptions, DefaultsAreAPhoneWithoutACountryService) {
 }
 
 TEST(DeviceOptions, OutOfRangeValuesAreUsageErrors) {
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--ad-fill", "1.5"},
-             {"--ad-open-fail", "-0.1"},
-             {"--ad-latency", "-1"},
-             {"--ram-mb", "-5"},
-             {"--platform", "desktop"},
-         }) {
-        SCOPED_TRACE(bad[0] + " " + bad[1]);
-        EXPECT_EQ(parse(bad).code, kExitUsage);
+    struct Row {
+        std::vector<std::string> args;
+        const char* message;  // the option's own line
+    };
+    const Row rows[] = {
+        {{"--ad-fill", "1.5"}, "--ad-fill: takes a number from 0 to 1, got '1.5'"},
+        {{"--ad-open-fail", "-0.1"}, "--ad-open-fail: takes a number from 0 to 1, got '-0.1'"},
+        {{"--ad-latency", "-1"}, "--ad-latency: takes a number from 0 up, got '-1'"},
+        // Not a number, and the infinities: no comparison refuses them, so each is named.
+        {{"--ad-fill", "nan"}, "--ad-fill: takes a number from 0 to 1, got 'nan'"},
+        {{"--ad-open-fail", "NaN"}, "--ad-open-fail: takes a number from 0 to 1, got 'NaN'"},
+        {{"--ad-latency", "nan"}, "--ad-latency: takes a number from 0 up, got 'nan'"},
+        {{"--ad-latency", "inf"}, "--ad-latency: takes a number from 0 up, got 'inf'"},
+        {{"--ad-fill", "-inf"}, "--ad-fill: takes a number from 0 to 1, got '-inf'"},
+        {{"--ad-latency", "1e999"}, "--ad-latency: takes a number from 0 up, got '1e999'"},
+        {{"--ad-fill", "0.5x"}, "--ad-fill: takes a number from 0 to 1, got '0.5x'"},
+        {{"--ram-mb", "-5"}, "--ram-mb"},
+        {{"--platform", "desktop"}, "--platform"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args[0] + " " + r.args[1]);
+        const Parsed p = parse(r.args);
+        EXPECT_EQ(p.code, kExitUsage);
+        EXPECT_NE(p.err.find(r.message), std::string::npos) << p.err;
     }
 }
 

@@ -252,6 +252,11 @@ TEST_F(RunTest, ARecordingsHeaderSetsTheDeviceAndTheStartScene) {
     r = run("#!furrow run --ram-mb lots\nframes 1\n");
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_THAT(r.err, HasSubstr(where(1) + "the recording's header line: "));
+    for (const char* option : {"--ad-fill", "--ad-latency", "--ad-open-fail"}) {
+        r = run("#!furrow run " + std::string(option) + " nan\nframes 1\n");
+        EXPECT_EQ(r.code, kExitUsage) << option;
+        EXPECT_THAT(r.err, HasSubstr(where(1) + "the recording's header line: " + option + ": takes a number from 0"));
+    }
 }
 
 TEST_F(RunTest, FailedExpectationStopsTheScriptButStillSaves) {

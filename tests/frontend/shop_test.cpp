@@ -216,15 +216,50 @@ TEST_F(Shop, WithoutANetworkTheAdvertButtonsDoNothing) {
     EXPECT_FALSE(store().has_key(prefs_keys::CoinStatus));
 }
 
-TEST_F(Shop, CallbacksOfAClosedShopAreDropped) {
-    Open();
-    ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); }));
-    shop().WatchVideoForCoins();
-    engine.load_scene(0);
-    Step();
-    WatchAd();
-    EXPECT_FALSE(store().has_key(prefs_keys::CoinStatus)) << "the old shop is gone; the new one was not asked";
-    EXPECT_TRUE(logs.contains("dropped, its target is gone"));
+// The player leaves the shop while its advert plays: what the advert earned is stored and saved
+// all the same, the unlock for the tractor on display when it was asked for, and the shop of the
+// next visit shows it. Nothing reaches the closed shop.
+TEST_F(Shop, RewardsOfAClosedShopLandInTheSavedProgress) {
+    struct Case {
+        const char* name;
+        void (Shop_Manager::*ask)();
+        std::string_view key;
+        int value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"coins", &Shop_Manager::WatchVideoForCoins, prefs_keys::CoinStatus, 1005,
+         "User Got 1000 Coins From Reward Ad"},
+        {"coins, second button", &Shop_Manager::WatchVideoForCoinsmain, prefs_keys::CoinStatus, 1005,
+         "User Got 1000 Coins From Reward Ad"},
+        {"unlock", &Shop_Manager::skipads, "Tractor1", 1, "Tractor Unlocked By Reward Ad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().clear();
+        store().set_int(prefs_keys::CoinStatus, 5);
+        logs.clear();
+        Open();
+        ASSERT_TRUE(StepUntil([this] { return ads->rewarded_loaded(); }));
+        shop().RightButton();
+        (shop().*c.ask)();
+        ASSERT_EQ(ads->on_screen(), "rewarded");
+        const Ref<Shop_Manager> asking = manager;
+        engine.load_scene(0);
+        Step();
+        ASSERT_FALSE(asking) << "the shop that asked is gone";
+        WatchAd();
+        EXPECT_EQ(pref(c.key), c.value);
+        EXPECT_FALSE(store().dirty()) << "and saved";
+        EXPECT_TRUE(logs.contains(c.line));
+        EXPECT_TRUE(logs.contains("its target is gone; kept"));
+        EXPECT_FALSE(logs.contains("dropped, its target is gone"));
+        // The shop of the next visit shows the saved progress.
+        Step();
+        EXPECT_EQ(coins->text, std::to_string(pref(prefs_keys::CoinStatus)));
+        EXPECT_EQ(shop().TractorShop[1].isUnlocked, pref("Tractor1") == 1);
+        EXPECT_EQ(ads->on_screen(), "");
+    }
 }
 
 TEST_F(Shop, StoredTractorOutsideTheCatalogueShowsTheNearestAndIsKept) {

@@ -265,18 +265,40 @@ TEST_F(MenuSession, OnASmallTerminalAPanelScrollsToItsFocus) {
     EXPECT_TRUE(has(s, "+- Furrow -")) << "the menu again\n" << s;
 }
 
+// The game waits behind the quit question; answered No, by its key or by Esc, it runs again: its
+// clock moves and its keys act.
 TEST_F(MenuSession, QuittingAsksWithTheGamesYesNoAlert) {
     to_menu();
-    press('q');
-    std::string s = screen();
-    EXPECT_TRUE(has(s, "Quit Furrow?")) << s;
-    EXPECT_TRUE(has(s, "> [y] Yes")) << s;
-    EXPECT_TRUE(has(s, "[n] No")) << s;
-    EXPECT_TRUE(session.confirming_quit()) << "the game's own Yes/No asks it";
-    EXPECT_TRUE(session.frozen()) << "and the game waits for the answer";
-    press('n');
-    EXPECT_FALSE(session.finished());
-    EXPECT_FALSE(has(screen(), "Quit Furrow?"));
+    struct No {
+        const char* name;
+        Key key;
+        char then;  // a key of the screen behind, and what it opens
+        const char* opens;
+    };
+    for (const No& no : {No{"n", key_of('n'), 't', "Price "}, No{"Esc", Key::escape, 'k', "+- Furrow -"}}) {
+        SCOPED_TRACE(no.name);
+        press('q');
+        std::string s = screen();
+        EXPECT_TRUE(has(s, "Quit Furrow?")) << s;
+        EXPECT_TRUE(has(s, "> [y] Yes")) << s;
+        EXPECT_TRUE(has(s, "[n] No")) << s;
+        EXPECT_TRUE(session.confirming_quit()) << "the game's own Yes/No asks it";
+        EXPECT_TRUE(session.frozen()) << "and the game waits for the answer";
+        const double asked = game.engine().unscaled_time();
+        run(0.5);
+        EXPECT_EQ(game.engine().unscaled_time(), asked);
+
+        key(no.key);
+        EXPECT_FALSE(session.finished());
+        EXPECT_FALSE(session.confirming_quit());
+        EXPECT_FALSE(session.frozen());
+        EXPECT_FALSE(has(screen(), "Quit Furrow?"));
+        run(0.5);
+        EXPECT_GT(game.engine().unscaled_time(), asked + 0.4) << "the clock runs again";
+        press(no.then);
+        run(0.1);
+        EXPECT_TRUE(has(screen(), no.opens)) << screen();
+    }
     press('q');
     press('y');
     EXPECT_TRUE(session.finished());

@@ -107,17 +107,29 @@ public:
         const std::size_t at = s.find("Time ");
         return at == std::string::npos || at > s.find('\n') ? std::string() : s.substr(at + 5, 5);
     }
+    // The level's clock stands while a screen holds the game, and runs again once `answer` closes it.
+    void expect_clock_held_until(const std::string& answer) const {
+        const std::string held = time_left();
+        ASSERT_FALSE(held.empty()) << screen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        EXPECT_EQ(time_left(), held) << screen();
+        keys(answer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        EXPECT_NE(time_left(), held) << "the clock runs again\n" << screen();
+        EXPECT_EQ(screen().find("WAITING"), std::string::npos) << screen();
+    }
     // The game's process: the only child of the pane's shell.
     pid_t game_pid() const {
         const std::string shell = run("display -p -t play '#{pane_pid}'");
         return static_cast<pid_t>(std::atoi(output_of("pgrep -P " + std::to_string(std::atoi(shell.c_str()))).c_str()));
     }
+    bool on_alternate_screen() const { return run("display -p -t play '#{alternate_on}'") == "1\n"; }
     // Normal mode again: the primary screen and a line-editing terminal that echoes.
     void expect_restored() const {
         const std::string s = screen();
         EXPECT_NE(s.find("\nicanon\n"), std::string::npos) << s;
         EXPECT_NE(s.find("\necho\n"), std::string::npos) << s;
-        EXPECT_EQ(run("display -p -t play '#{alternate_on}'"), "0\n");
+        EXPECT_FALSE(on_alternate_screen());
     }
 
 private:
@@ -178,13 +190,27 @@ struct StopCase {
     bool saves;
 };
 
-// Every stop a terminal can send ends the game through its save; a crash only gives the terminal
-// back and keeps the last save.
+// Every stop a terminal can send, and every other signal whose default would end the game, ends
+// it through its save; a crash only gives the terminal back and keeps the last save.
 TEST(PlayInTmux, StopSignalsSaveAndEveryEndRestoresTheTerminal) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const StopCase cases[] = {
-        {"Ctrl-C", "C-c", SIGINT, true},  {"Ctrl-\\", "'C-\\'", SIGQUIT, true},       {"hang-up", "", SIGHUP, true},
-        {"terminate", "", SIGTERM, true}, {"segmentation fault", "", SIGSEGV, false}, {"abort", "", SIGABRT, false},
+        {"Ctrl-C", "C-c", SIGINT, true},
+        {"Ctrl-\\", "'C-\\'", SIGQUIT, true},
+        {"hang-up", "", SIGHUP, true},
+        {"terminate", "", SIGTERM, true},
+        {"user signal 1", "", SIGUSR1, true},
+        {"user signal 2", "", SIGUSR2, true},
+        {"broken pipe", "", SIGPIPE, true},
+        {"alarm", "", SIGALRM, true},
+        {"virtual timer", "", SIGVTALRM, true},
+        {"profiling timer", "", SIGPROF, true},
+        {"CPU time limit", "", SIGXCPU, true},
+        {"file size limit", "", SIGXFSZ, true},
+        {"I/O possible", "", SIGIO, true},
+        {"the first real-time signal", "", SIGRTMIN, true},
+        {"segmentation fault", "", SIGSEGV, false},
+        {"abort", "", SIGABRT, false},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +234,37 @@ TEST(PlayInTmux, StopSignalsSaveAndEveryEndRestoresTheTerminal) {
         else
             EXPECT_EQ(prefs_of(data).find("BellRings"), std::string::npos) << prefs_of(data);
     }
+}
+
+// Ctrl-Z at an interactive shell: the shell gets the terminal back as it was, the game stops, and
+// `fg` brings it back on its own screen, where its keys act; quitting then ends it as always.
+TEST(PlayInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+    const furrow::test_support::TempDir data("furrow-play-e2e");
+    Tmux tmux("env PS1='$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(tmux.wait_for("$"));
+    tmux.keys(quote(quote(FURROW_PLAY_FIXTURE) + " play --data " + quote(data.path().string())) + " Enter");
+    ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
+    EXPECT_TRUE(tmux.on_alternate_screen());
+    tmux.keys("C-z");
+    ASSERT_TRUE(tmux.wait_for("Stopped"));
+    EXPECT_FALSE(tmux.on_alternate_screen()) << "the shell's own screen";
+    EXPECT_EQ(tmux.screen().find("Furrow | TinyFarm"), std::string::npos) << tmux.screen();
+    tmux.keys("fg Enter");
+    ASSERT_TRUE(tmux.wait_for("Furrow | TinyFarm"));
+    EXPECT_TRUE(tmux.on_alternate_screen());
+    ASSERT_TRUE(tmux.wait_for("[k] Skip"));
+    tmux.keys("k");
+    tmux.keys("n");
+    EXPECT_TRUE(tmux.wait_for("The bell rang 1 time(s)")) << "its keys act again";
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    tmux.keys("y");
+    ASSERT_TRUE(tmux.wait_for("$ fg")) << "the shell's screen once the game is gone";
+    tmux.keys("'echo GAME=$?' Enter");
+    ASSERT_TRUE(tmux.wait_for("GAME=0"));
+    EXPECT_FALSE(tmux.on_alternate_screen());
 }
 
 // A second game on the same saved progress is refused before its screen is set up, naming the
@@ -262,8 +319,9 @@ TEST(PlayInTmux, ATerminalThatCannotShowTheGameIsRefusedWithWhy) {
 }
 
 // The game from a fresh install, with the keyboard only: the cookie question, the start-up
-// advert, the splash, the privacy notice, the career list, a level; the help; quitting through the
-// game's own Yes/No alert.
+// advert, the splash, the privacy notice, the career list, a level; the help; the game's own
+// Yes/No alert asking to quit, answered No on the way into the level and on the tractor (the game
+// goes on), then Yes.
 TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
@@ -280,6 +338,12 @@ TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     tmux.keys("1");
     tmux.keys("p");
     ASSERT_TRUE(tmux.wait_for("Loading the farm"));
+    // The game's own quit question holds the load (5 s of game time); No lets it go on.
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    EXPECT_EQ(tmux.screen().find("| Gameplay"), std::string::npos) << tmux.screen();
+    tmux.keys("n");
     ASSERT_TRUE(tmux.wait_for("Furrow | Gameplay | Level 1", 20));
     // The game's pause button: the key reaches the game, which stops its clock.
     ASSERT_TRUE(tmux.wait_for("[p] Pause"));
@@ -289,9 +353,22 @@ TEST(PlayInTmux, TheGameFromTheSplashToALevel) {
     tmux.keys("'?'");
     ASSERT_TRUE(tmux.wait_for("Furrow - keys"));
     tmux.keys("Escape");
+
+    // On the tractor the level's clock runs; the quit question holds it, and after No it runs
+    // and the keys drive again.
+    tmux.keys("k");
+    ASSERT_TRUE(tmux.hold_until("Up", "The plough is being hitched on"));
+    ASSERT_TRUE(tmux.wait_for("Plough the north field"));
+    ASSERT_TRUE(tmux.wait_for("Time 05:5"));
     tmux.keys("q");
     ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
     ASSERT_TRUE(tmux.wait_for("[n] No"));
+    tmux.expect_clock_held_until("n");
+    tmux.keys("e");
+    EXPECT_TRUE(tmux.wait_for("Engine on")) << "and the keys act";
+
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));
     tmux.expect_restored();
@@ -313,8 +390,9 @@ std::vector<std::string> colour_sequences(const std::string& screen) {
 }
 
 // Level 1 as a new player meets it: the objective line says what to do and which way, and it
-// changes as the level goes on; the help holds the clock; NO_COLOR sends no colour at all.
-TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
+// changes as the level goes on; the help and the quit question hold the clock, and it runs again
+// once they are answered; NO_COLOR sends no colour at all.
+TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpAndTheQuitQuestionHoldTheClock) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const furrow::test_support::TempDir data("furrow-play-e2e");
     Tmux tmux(furrow_play() + " --start-scene 2 --data " + quote(data.path().string()), 80, 24);
@@ -336,13 +414,11 @@ TEST(PlayInTmux, LevelOneTellsWhereToGoAndTheHelpHoldsTheClock) {
     // The clock stands while the help is up, and runs again once it is closed.
     tmux.keys("'?'");
     ASSERT_TRUE(tmux.wait_for("Furrow - keys and map"));
-    const std::string held = tmux.time_left();
-    ASSERT_FALSE(held.empty()) << tmux.screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_EQ(tmux.time_left(), held) << tmux.screen();
-    tmux.keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_NE(tmux.time_left(), held) << tmux.screen();
+    tmux.expect_clock_held_until("Escape");
+    // So does the quit question the terminal asks when the game has no alert panel of its own.
+    tmux.keys("q");
+    ASSERT_TRUE(tmux.wait_for("Quit Furrow?"));
+    tmux.expect_clock_held_until("n");
     tmux.keys("q");
     tmux.keys("y");
     ASSERT_TRUE(tmux.wait_for("EXIT=0"));

@@ -99,6 +99,38 @@ TEST_F(CallbackTest, ArgumentsFixedLaterKeepTheTarget) {
     EXPECT_THAT(journal, ElementsAre("a:got loaded 2"));
 }
 
+// What a callback keeps apart from its target runs only once the target is gone, with the call's
+// arguments (also when they were fixed later, as a service delivers them), and fails alone.
+TEST_F(CallbackTest, AKeptPartRunsInsteadOfTheDropOnceTheTargetIsGone) {
+    Listener& a = listener("a");
+    std::vector<std::string> kept;
+    const Callback heard =
+        Callback::to<&Listener::Heard>(a).keeping("1000 coins", [&] { kept.push_back("1000 coins"); });
+    const Callback later =
+        BasicCallback<std::string, int>::to<&Listener::Got>(a)
+            .keeping("the unlock", [&](std::string text, int n) { kept.push_back(text + " " + std::to_string(n)); })
+            .with("tractor", 1);
+    const Callback failing = Callback::to<&Listener::Heard>(a).keeping(
+        "an interstitial", [] { throw MissingReference("no ad controller"); });
+    EXPECT_EQ(heard.kept_description(), "1000 coins");
+    EXPECT_TRUE(heard());
+    EXPECT_TRUE(later());
+    EXPECT_THAT(journal, ElementsAre("a:heard", "a:got tractor 1"));
+    EXPECT_TRUE(kept.empty()) << "the target did all the work";
+
+    engine.destroy(a.object());
+    engine.step(kFrame);
+    EXPECT_TRUE(heard());
+    EXPECT_TRUE(later());
+    EXPECT_TRUE(failing()) << "the kept part was run";
+    EXPECT_THAT(kept, ElementsAre("1000 coins", "tractor 1"));
+    EXPECT_EQ(journal.size(), 2u) << "nothing reached the gone target";
+    EXPECT_TRUE(log.contains("Listener.Heard: its target is gone; kept 1000 coins"));
+    EXPECT_TRUE(log.contains("Listener.(member): its target is gone; kept the unlock"));
+    EXPECT_TRUE(log.contains("Listener.Heard (kept part): no ad controller"));
+    EXPECT_FALSE(log.contains("dropped, its target is gone"));
+}
+
 TEST_F(CallbackTest, AThrowingCallbackFailsOnlyItself) {
     Listener& a = listener("a");
     const Callback bad = Callback::owned_by(a, "Listener.Boom", [] { throw MissingReference("unassigned reference"); });

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "platform/engine/engine.h"
@@ -87,6 +89,40 @@ TEST(PublishedFields, ComparisonsFollowTheirType) {
     EXPECT_TRUE(field_equals(FieldValue(0.00004), "0"));
     EXPECT_FALSE(field_equals(FieldValue(0.00006), "0"));
     EXPECT_FALSE(field_equals(FieldValue(std::string("DE")), "de"));
+}
+
+// Reals are equal when they read the same at four decimals, at any size: no two large values, nor
+// an infinity and not-a-number, pass for one another.
+TEST(PublishedFields, RealsCompareAtFourDecimalsAtAnySize) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double value;
+        const char* expected;
+        bool equal;
+    };
+    const Row rows[] = {
+        {1e15, "1000000000000000", true},
+        {1e15, "2e15", false},
+        {-1e15, "1e15", false},
+        {9.3e18, "9.4e18", false},
+        {1e300, "-1e300", false},
+        {1e300, "1e300", true},
+        {kInf, "1e20", false},
+        {kInf, "inf", true},
+        {-kInf, "inf", false},
+        {-kInf, "-inf", true},
+        {std::nan(""), "0", false},
+        {std::nan(""), "1e20", false},
+        {std::nan(""), "nan", true},
+        {1.0, "nan", false},
+        {-0.00004, "0", true},
+        {2.5, "2.50004", true},
+        {2.5, "2.5001", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::PrintToString(r.value) + " against " + r.expected);
+        EXPECT_EQ(field_equals(FieldValue(r.value), r.expected), r.equal);
+    }
 }
 
 TEST(PublishedFields, WhatCannotBeReadSaysWhy) {

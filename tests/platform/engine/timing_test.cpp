@@ -363,6 +363,55 @@ TEST(RoutineRules, AMemberCoroutineEndsWithItsComponentWhoeverStartedIt) {
     EXPECT_EQ(e.routines().running_count(), 0u);
 }
 
+// A component being destroyed starts a routine from its on_destroy: on itself (destroyed alone,
+// its object lives on), or handing its member coroutine to a live component (its object dying).
+// Either would resume into a component that is gone; both are refused with a line, unrun.
+struct LastWords : Lender {
+    FURROW_COMPONENT(LastWords)
+    Ref<Borrower> heir;
+    void on_destroy() override {
+        if (Borrower* b = heir.get())
+            b->start_routine("counting", counting());
+        else
+            start_routine("counting", counting());
+    }
+};
+FURROW_NO_HANDLERS(LastWords)
+
+TEST(RoutineRules, NoRoutineStartsOnAComponentBeingDestroyed) {
+    struct Case {
+        const char* name;
+        bool hands_to_heir;
+        bool whole_object;
+    };
+    for (const Case c :
+         {Case{"on itself, destroyed alone", false, false}, Case{"on itself, with its object", false, true},
+          Case{"handed to a live component", true, true}, Case{"handed on, destroyed alone", true, false}}) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        CaptureSink log;
+        Engine e;
+        e.log().add_sink(&log);
+        auto& heir = e.create_object("Heir").add_component<Borrower>();
+        Object& o = e.create_object("Dying");
+        auto& dying = o.add_component<LastWords>();
+        dying.journal = &journal;
+        dying.label = "last words";
+        if (c.hands_to_heir) dying.heir = heir;
+        e.step(kFrame);
+        if (c.whole_object)
+            e.destroy(o);
+        else
+            e.destroy(dying);
+        e.step(kFrame);
+        e.step(kFrame);
+        EXPECT_TRUE(journal.empty()) << "not a step ran";
+        EXPECT_EQ(e.routines().running_count(), 0u);
+        EXPECT_TRUE(log.contains("routine counting not started: LastWords is being destroyed"));
+        e.log().remove_sink(&log);
+    }
+}
+
 // Time that is not a number, and zero-second calls beside calls due now.
 
 struct Clock : Component {

@@ -14,6 +14,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using Journal = std::vector<std::string>;
 
 struct ContactLog : Component {
@@ -114,6 +115,56 @@ TEST(Contacts, SwitchingAVolumeOffLeavesAtTheNextStep) {
         f.journal.clear();
         f.step();
         EXPECT_THAT(f.journal, IsEmpty());
+    }
+}
+
+// Switched off and on again between two steps, a volume leaves its old contacts and enters them
+// anew, in that order, whichever slot its new registration gets: it ends inside, as touching()
+// says. A slot freed earlier (a volume removed before) is the one a new registration reuses.
+TEST(Contacts, AVolumeSwitchedOffAndOnBetweenStepsLeavesFirstAndEndsInside) {
+    struct Case {
+        const char* what;
+        void (*off_and_on)(Object& field);
+    };
+    const Case cases[] = {
+        {"volume disabled and enabled",
+         [](Object& o) {
+             o.get_component<TriggerVolume>()->set_enabled(false);
+             o.get_component<TriggerVolume>()->set_enabled(true);
+         }},
+        {"object deactivated and activated",
+         [](Object& o) {
+             o.set_active(false);
+             o.set_active(true);
+         }},
+    };
+    for (const bool lower_slot_free : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lower_slot_free ? ", a lower slot free" : ""));
+            Farm f;
+            Object& early = f.zone("Early", {50, 0, 50});
+            Object& tractor = f.tractor("Tractor", {0, 0, 0});
+            Object& field = f.zone("Field", {0, 0, 0});
+            f.step();
+            if (lower_slot_free) {
+                early.get_component<TriggerVolume>()->set_enabled(false);
+                f.step();
+                f.step();
+            }
+            f.journal.clear();
+            c.off_and_on(field);
+            f.step();
+            ASSERT_EQ(f.journal.size(), 6u) << ::testing::PrintToString(f.journal);
+            EXPECT_THAT(Journal(f.journal.begin(), f.journal.begin() + 3),
+                        UnorderedElementsAre("Field leave Plough", "Plough leave Field", "Tractor leave Field"));
+            EXPECT_THAT(Journal(f.journal.begin() + 3, f.journal.end()),
+                        UnorderedElementsAre("Field enter Plough", "Plough enter Field", "Tractor enter Field"));
+            EXPECT_TRUE(f.world.touching(tractor, field));
+            EXPECT_EQ(f.world.stats().overlaps, 1u);
+            f.journal.clear();
+            f.step();
+            EXPECT_THAT(f.journal, IsEmpty()) << "inside, and it stays so";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/prefs/prefs_lock.h"
+#include "platform/prefs/prefs_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ChildResult;
+using test_support::put;
 using test_support::read_file;
 using test_support::run_child;
 using test_support::TempDir;
@@ -104,6 +106,89 @@ TEST(PrefsLock, AWaiterGetsItWhenTheHolderLetsGoAndAKilledHolderHoldsNothing) {
     EXPECT_EQ(read_file(tmp.path() / "prefs.lock"), std::to_string(::getpid()) + "\n") << "the stale pid is replaced";
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         ::close(fd);
+}
+
+// Two data directories whose stores are links to one file: each game's saves go to that file, so
+// the lock beside it makes them take turns. Two processes change the store a hundred times each,
+// as `furrow prefs set` does, and every change acknowledged is there at the end.
+TEST(PrefsLock, DataDirectoriesLinkedToOneStoreTakeTurnsOnIt) {
+    const TempDir tmp;
+    const fs::path shared = tmp.path() / "synced" / "prefs.txt";
+    fs::create_directories(shared.parent_path());
+    for (const char* dir : {"a", "b"}) {
+        fs::create_directories(tmp.path() / dir);
+        fs::create_symlink(shared, tmp.path() / dir / "prefs.txt");
+    }
+    constexpr int kChanges = 100;
+    // Both at once, each in a process of its own that an alarm ends.
+    struct Changer {
+        pid_t pid = -1;
+        int out = -1;
+    };
+    const auto start = [&](const char* dir) {
+        int fds[2];
+        if (::pipe(fds) != 0) return Changer{};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::alarm(60);
+            int acknowledged = 0;
+            for (int i = 0; i < kChanges; ++i) {
+                PrefsLockResult locked = PrefsLock::acquire(tmp.path() / dir, std::chrono::seconds(10));
+                if (!locked.lock) continue;
+                Log log;
+                PrefsOpenResult opened = PrefsStore::open_strict(tmp.path() / dir, log);
+                if (!opened.store) ::_exit(2);
+                opened.store->keep_to(locked.lock->guarded_file());
+                opened.store->remove_leftover_temp_files();
+                opened.store->add_int("Changes", 1);
+                if (opened.store->save()) ++acknowledged;
+            }
+            put(fds[1], std::to_string(acknowledged));
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        return Changer{pid, fds[0]};
+    };
+    const auto finish = [](Changer c) {
+        std::string said;
+        char buffer[64];
+        for (ssize_t got; (got = ::read(c.out, buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(got));
+        ::close(c.out);
+        int status = 0;
+        const bool exited =
+            c.pid > 0 && ::waitpid(c.pid, &status, 0) == c.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return exited ? said : "the child failed, status " + std::to_string(status);
+    };
+    const Changer first = start("a"), second = start("b");
+    const std::string a = finish(first), b = finish(second);
+    EXPECT_EQ(a, std::to_string(kChanges)) << "no save failed";
+    EXPECT_EQ(b, std::to_string(kChanges));
+    Log log;
+    EXPECT_EQ(PrefsStore::open(tmp.path() / "a", log).get_int("Changes"), 2 * kChanges) << "no change lost";
+    EXPECT_TRUE(fs::is_symlink(tmp.path() / "a" / "prefs.txt"));
+    EXPECT_TRUE(fs::exists(shared.parent_path() / "prefs.lock")) << "the lock beside the shared store";
+
+    // While one game holds it, the other is told whose it is and where its store leads.
+    const PrefsLockResult held = PrefsLock::acquire(tmp.path() / "a");
+    ASSERT_TRUE(held.lock) << held.error;
+    EXPECT_EQ(held.lock->guarded_file(), shared);
+    const PrefsLockResult refused = PrefsLock::acquire(tmp.path() / "b");
+    EXPECT_FALSE(refused.lock);
+    EXPECT_TRUE(refused.held_elsewhere);
+    EXPECT_EQ(refused.holder, ::getpid());
+    EXPECT_THAT(refused.error, HasSubstr("(its prefs.txt leads to " + shared.string() + ") is in use by process"));
+
+    // A link changed to lead elsewhere during the session is not followed by a save.
+    PrefsStore store = PrefsStore::open(tmp.path() / "a", log);
+    store.keep_to(held.lock->guarded_file());
+    fs::remove(tmp.path() / "a" / "prefs.txt");
+    fs::create_symlink(tmp.path() / "unguarded.txt", tmp.path() / "a" / "prefs.txt");
+    store.set_int("Changes", 0);
+    EXPECT_FALSE(store.save());
+    EXPECT_THAT(store.last_save_error(), HasSubstr("the file this session holds the lock of"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "unguarded.txt"));
 }
 
 struct UnusableCase {
