@@ -39,8 +39,7 @@ void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
     int unchanged = 0;  // turns since the screen last changed
     while (!session.finished() && !StopSignals::caught()) {
         const Clock::time_point start = Clock::now();
-        for (Key key : terminal.read_keys())
-            session.key(key);
+        owed -= session.keys(terminal.read_keys(), kFrameSeconds) * kFrameSeconds;
         // While a screen of the terminal's own holds the game, real time owes it nothing.
         if (!session.frozen())
             owed = std::min(owed + std::chrono::duration<double>(start - last).count(), kMaxOwedSeconds);

@@ -413,6 +413,7 @@ void PlaySession::press(const ButtonView& view) {
         if (recorded) recorder_->command("press", name);
         say("Pressed " + label);
     }
+    pressed_since_frame_ = true;
     // The click may have opened a panel or ended a cutscene: the next key must see that.
     refresh();
     if (const std::string why = locked_choice(ui_.key_layer()); !why.empty()) say(why);
@@ -494,6 +495,15 @@ void PlaySession::tell_failed_saves() {
     }
 }
 
+int PlaySession::keys(const std::vector<Key>& keys, double dt) {
+    int stepped = 0;
+    for (Key k : keys) {
+        if (pressed_since_frame_) stepped += advance(dt);
+        key(k);
+    }
+    return stepped;
+}
+
 int PlaySession::advance(double dt, int frames) {
     int stepped = 0;
     for (; stepped < frames && !frozen() && !finished(); ++stepped) {
@@ -521,6 +531,7 @@ int PlaySession::advance(double dt, int frames) {
         if (++frames_ % 120 == 0) hotkeys_.prune();
     }
     if (stepped == 0) return 0;
+    pressed_since_frame_ = false;
     tell_failed_saves();
     tell_openings();
     messages_.observe(engine_);

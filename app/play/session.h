@@ -50,6 +50,11 @@ public:
     explicit PlaySession(engine::Engine& engine, const LogPane* log = nullptr, Recorder* recorder = nullptr);
 
     void key(Key key);
+    // Keys as they came in one turn of the loop. A key after a button press waits for the game to
+    // answer it: one frame of `dt` is stepped first, so the key acts on the screen that answer drew
+    // (a shop opened by one key shows its tractor before the next key browses it). Returns the
+    // frames stepped, which the loop owes real time.
+    int keys(const std::vector<Key>& keys, double dt);
     // Up to `frames` frames of `dt` each, fewer once frozen() or finished(); then the game is read
     // again once (the keys of the next call act on that). Returns the frames stepped.
     int advance(double dt, int frames = 1);
@@ -61,6 +66,9 @@ public:
     bool finished() const { return quit_ || engine_.quit_requested(); }
     // A screen of the terminal's own holds the game.
     bool frozen() const { return !overlays_.empty() || quit_alert_up(); }
+
+    // A button was pressed since the last frame.
+    bool awaiting_frame() const { return pressed_since_frame_; }
 
     const UiView& ui() const { return ui_; }
     const PhoneView& phone() const { return phone_; }
@@ -142,6 +150,7 @@ private:
     double message_left_ = 0;
     double engine_hint_left_ = 0;
     unsigned frames_ = 0;
+    bool pressed_since_frame_ = false;
     // The last canvas drawn: the look cursor's cells are that map's.
     mutable int last_width_ = 80, last_height_ = 24;
 };

@@ -207,6 +207,21 @@ TEST_F(MenuSession, TheShopShowsTheModelItsDataSheetThePriceAndTheCoins) {
     EXPECT_LT(row_of(s, "    ____"), row_of(s, "__|_[]_|___")) << "the model keeps its shape\n" << s;
 }
 
+// Keys typed within one frame: each key after a press waits for the game to answer it, so the
+// shop opened by the first shows its tractor before the next browses on, and back again.
+TEST_F(MenuSession, KeysFasterThanAFrameActOnTheScreenTheLastOneOpened) {
+    to_menu();
+    run(0.1);
+    EXPECT_EQ(session.keys({key_of('t'), key_of('.')}, kFrame), 1) << "one frame for the shop to open";
+    EXPECT_TRUE(has(screen(), "Blue Workhorse")) << screen();
+    EXPECT_EQ(session.keys({key_of(','), key_of('.'), key_of(',')}, kFrame), 3) << "the last press of the first keys is answered too";
+    EXPECT_TRUE(has(screen(), "Red Farmhand")) << screen();
+    run(0.1);
+    EXPECT_FALSE(session.awaiting_frame());
+    EXPECT_EQ(session.keys({key_of('.')}, kFrame), 0) << "a key after a frame needs none of its own";
+    EXPECT_TRUE(has(screen(), "Blue Workhorse")) << screen();
+}
+
 // Tab round a panel's buttons on a small terminal: the labels of the buttons that came into
 // focus, each seen drawn with its focus mark, until the focus is back where it started.
 std::vector<std::string> focused_round(PlaySession& session, int w, int h) {

@@ -126,7 +126,12 @@ public:
     bool on_alternate_screen() const { return run("display -p -t play '#{alternate_on}'") == "1\n"; }
     // Normal mode again: the primary screen and a line-editing terminal that echoes.
     void expect_restored() const {
-        const std::string s = screen();
+        // The shell prints the modes just after the exit line: give it the moment that takes.
+        std::string s = screen();
+        for (int i = 0; i < 50 && s.find("icanon\n") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            s = screen();
+        }
         EXPECT_NE(s.find("\nicanon\n"), std::string::npos) << s;
         EXPECT_NE(s.find("\necho\n"), std::string::npos) << s;
         EXPECT_FALSE(on_alternate_screen());
