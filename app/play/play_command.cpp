@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <ostream>
 #include <thread>
 
+#include "app/fixed_steps.h"
 #include "app/play/log_pane.h"
 #include "app/play/recorder.h"
 #include "app/play/session.h"
@@ -27,13 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game steps in frames of exactly 1/60 s, as many as real time has owed since the last look,
-// so a session plays the same frames a recording of it replays. The screen is drawn and the keys
+// The game steps in frames of exactly 1/60 s (fixed_steps.h). The screen is drawn and the keys
 // read at half that rate, which keeps an idle game near no load.
-constexpr double kFrameSeconds = 1.0 / 60;
 constexpr auto kLoopPeriod = std::chrono::microseconds(1'000'000 / 30);
-// A stall (a suspended terminal, a slow save) must not become a burst of catching-up frames.
-constexpr double kMaxOwedSeconds = 0.25;
 
 // Until the player or the game quits, or a stop signal comes.
 void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
@@ -41,19 +37,16 @@ void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
     PlaySession session(host.engine(), &pane, recorder);
     const Clock::time_point began = Clock::now();
     Clock::time_point last = began;
-    double owed = 0;
+    FixedSteps steps;
     while (!session.finished() && !StopSignals::caught()) {
         const Clock::time_point start = Clock::now();
         for (Key key : terminal.read_keys())
             session.key(key);
         // While a screen of the terminal's own holds the game, real time owes it nothing.
-        if (!session.frozen())
-            owed = std::min(owed + std::chrono::duration<double>(start - last).count(), kMaxOwedSeconds);
+        steps.add(std::chrono::duration<double>(start - last).count(), session.frozen());
         last = start;
-        while (owed >= kFrameSeconds && !session.frozen() && !session.finished()) {
-            session.advance(kFrameSeconds);
-            owed -= kFrameSeconds;
-        }
+        while (!session.frozen() && !session.finished() && steps.take())
+            session.advance(FixedSteps::kFrameSeconds);
         if (recorder) recorder->wall_time(std::chrono::duration<double>(Clock::now() - began).count());
         Canvas canvas(terminal.width(), terminal.height());
         session.render(canvas);
@@ -135,19 +128,7 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     if (options.record) {
         recorder.emplace(record_file);
         recorder->begin(options.common, start_scene, host.prefs());
-        // The replay answers the lookup the way the real service answered it (at once, not after
-        // the service's delay: a player who answered the cookie question before it came replays
-        // with the country already known).
-        if (auto* web = host.engine().find_system<engine::WebClient>())
-            web->watch_answers([&recorder, url = host.device().country_lookup_url()](const std::string& asked,
-                                                                                     const engine::WebResponse& r) {
-                if (asked != url) return;
-                // A script holds no line break: the service's closing one is left off.
-                std::string text = r.body;
-                if (!text.empty() && text.back() == '\n') text.pop_back();
-                const std::optional<std::string> body = script_word(text);
-                recorder->country_answer(r.ok() && body ? *body : std::string("fail"));
-            });
+        recorder->listen_to_country_lookup(host.engine(), host.device().country_lookup_url());
     }
 
     int code = kExitOk;
@@ -161,7 +142,6 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     host.shutdown();
     if (recorder) {
         recorder->end();
-        if (auto* web = host.engine().find_system<engine::WebClient>()) web->watch_answers({});
         record_file.close();
         record_file.open(*options.record, std::ios::out | std::ios::trunc);
         record_file << recorder->script();

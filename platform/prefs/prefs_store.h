@@ -55,7 +55,16 @@ public:
 
     // Creates the data directory if needed. On failure an error naming the file is logged, false is
     // returned, the previous file is left as it was and the store stays dirty.
+    //
+    // Where storage takes the file frames later (the browser's, durable_storage.h), true means
+    // written and on its way: the save counts, in saves() and dirty(), once settle() has seen it
+    // stored, and a write-back that fails is a failed save as any other.
     bool save();
+    // Settles the saves whose write-back has finished since: once a frame, and before a front end
+    // reports on saves. Natively every save is settled before save() returns.
+    void settle();
+    // A save's write-back is still under way.
+    bool syncing() const { return !syncing_.empty(); }
 
     // Whether a save could succeed now, without touching the file: the directory exists or can be
     // made, a file of the store's size plus room to grow can be written beside the one a save
@@ -84,6 +93,7 @@ private:
 
     bool move_damaged_aside();
     bool fail_save(std::string_view what);
+    void changed();
 
     std::filesystem::path file_;
     Log* log_;
@@ -93,6 +103,14 @@ private:
     bool damaged_in_place_ = false;
     std::uint64_t saves_ = 0;
     std::uint64_t failed_saves_ = 0;
+    // Saves written whose write-back has not been settled, oldest first, with the count of changes
+    // each one holds.
+    struct Syncing {
+        std::uint64_t ticket = 0;
+        std::uint64_t version = 0;
+    };
+    std::vector<Syncing> syncing_;
+    std::uint64_t version_ = 0;
     std::string last_save_error_;
 };
 
