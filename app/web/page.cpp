@@ -151,6 +151,7 @@ std::unique_ptr<Page> Page::open(const PageSetup& setup, std::string& error) {
         return nullptr;
     }
     GameHost& game = *page->host_;
+    game.device().opener = setup.opener;
     page->recorder_.begin(common, std::to_string(start.index), game.prefs());
     page->recorder_.listen_to_country_lookup(game.engine(), game.device().country_lookup_url());
     if (!setup.storage_kept)

@@ -18,11 +18,13 @@
 // and the quit is done once that save is stored.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/fixed_steps.h"
 #include "app/game_host.h"
@@ -42,6 +44,8 @@ struct PageSetup {
     bool storage_kept = true;
     // Extra sinks for the engine log (the browser console); not owned.
     std::vector<engine::LogSink*> log_sinks;
+    // Opens the menu's external pages (a new tab); none: they are only logged.
+    std::function<std::string(const std::string& url)> opener;
 };
 
 enum class QuitState { playing, asking, saving, done };

@@ -10,7 +10,8 @@ mergeInto(LibraryManager.library, {
     asked: 0,
     running: false,
     kept: true,
-    failures: new Map(),
+    // Plain objects only: the library's objects are written out as source.
+    failures: {},
 
     // Mounts DIR and reads it in from IndexedDB; resolves once it is there. Without IndexedDB
     // the directory lives in memory only, and every write-back fails saying so.
@@ -45,7 +46,7 @@ mergeInto(LibraryManager.library, {
       const upTo = furrowStorage.asked;
       const done = function (error) {
         if (error)
-          for (let t = furrowStorage.settled + 1; t <= upTo; ++t) furrowStorage.failures.set(t, error);
+          for (let t = furrowStorage.settled + 1; t <= upTo; ++t) furrowStorage.failures[t] = error;
         furrowStorage.settled = upTo;
         furrowStorage.running = false;
         if (furrowStorage.asked > furrowStorage.settled) furrowStorage.run();
@@ -71,12 +72,12 @@ mergeInto(LibraryManager.library, {
   furrow_storage_status__deps: ['$furrowStorage'],
   furrow_storage_status: function (ticket) {
     if (ticket > furrowStorage.settled) return 0;
-    return furrowStorage.failures.has(ticket) ? 2 : 1;
+    return ticket in furrowStorage.failures ? 2 : 1;
   },
 
   furrow_storage_error__deps: ['$furrowStorage'],
   furrow_storage_error: function (ticket, text, size) {
-    stringToUTF8(String(furrowStorage.failures.get(ticket) || ''), text, size);
-    furrowStorage.failures.delete(ticket);
+    stringToUTF8(String(furrowStorage.failures[ticket] || ''), text, size);
+    delete furrowStorage.failures[ticket];
   },
 });

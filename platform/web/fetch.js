@@ -1,7 +1,8 @@
 // The page's side of the web GET (fetch_web_client.h): requests by id, each polled by the game
 // once a frame until it has finished; nothing here calls into the game.
 mergeInto(LibraryManager.library, {
-  $furrowFetch: {requests: new Map()},
+  // A plain object: the library's objects are written out as source, which a Map would not survive.
+  $furrowFetch: {requests: {}},
 
   furrow_fetch_start__deps: ['$furrowFetch'],
   furrow_fetch_start: function (id, url, totalMs, cap) {
@@ -19,7 +20,7 @@ mergeInto(LibraryManager.library, {
       settle(0, 'no answer within ' + Math.round(totalMs) + ' ms');
       controller.abort();
     }, totalMs);
-    furrowFetch.requests.set(id, request);
+    furrowFetch.requests[id] = request;
     (async function () {
       let status = 0;
       try {
@@ -61,19 +62,19 @@ mergeInto(LibraryManager.library, {
 
   furrow_fetch_poll__deps: ['$furrowFetch'],
   furrow_fetch_poll: function (id) {
-    const request = furrowFetch.requests.get(id);
+    const request = furrowFetch.requests[id];
     return request ? request.status : 0;
   },
 
   furrow_fetch_error__deps: ['$furrowFetch'],
   furrow_fetch_error: function (id, text, size) {
-    const request = furrowFetch.requests.get(id);
+    const request = furrowFetch.requests[id];
     stringToUTF8(request ? request.error : 'the request was lost', text, size);
   },
 
   furrow_fetch_body__deps: ['$furrowFetch'],
   furrow_fetch_body: function (id, body, size) {
-    const request = furrowFetch.requests.get(id);
+    const request = furrowFetch.requests[id];
     if (!request) return 0;
     if (request.overCap || request.body.length > size) return -1;
     HEAPU8.set(request.body, body);
@@ -82,10 +83,10 @@ mergeInto(LibraryManager.library, {
 
   furrow_fetch_end__deps: ['$furrowFetch'],
   furrow_fetch_end: function (id) {
-    const request = furrowFetch.requests.get(id);
+    const request = furrowFetch.requests[id];
     if (!request) return;
     clearTimeout(request.timer);
     if (request.status < 0) request.controller.abort();
-    furrowFetch.requests.delete(id);
+    delete furrowFetch.requests[id];
   },
 });

@@ -30,7 +30,7 @@ class PageTest : public ::testing::Test {
 protected:
     std::unique_ptr<Page> open(const std::string& query = kQuery, std::optional<bool> lock = true) {
         std::string error;
-        std::unique_ptr<Page> page = Page::open({query, data.path().string(), lock, true, {}}, error);
+        std::unique_ptr<Page> page = Page::open({query, data.path().string(), lock, true, {}, {}}, error);
         EXPECT_TRUE(page) << error;
         return page;
     }
@@ -138,9 +138,9 @@ TEST_F(PageTest, TheQuitQuestionHoldsTheGameUntilAnsweredAndNoPlaysOn) {
 
 TEST_F(PageTest, AnotherTabOrABadOptionIsRefusedBeforeAnythingIsWritten) {
     std::string error;
-    EXPECT_FALSE(Page::open({kQuery, data.path().string(), false, true, {}}, error));
+    EXPECT_FALSE(Page::open({kQuery, data.path().string(), false, true, {}, {}}, error));
     EXPECT_THAT(error, HasSubstr("another tab of this site is playing Furrow"));
-    EXPECT_FALSE(Page::open({"?ram-mb=-5", data.path().string(), true, true, {}}, error));
+    EXPECT_FALSE(Page::open({"?ram-mb=-5", data.path().string(), true, true, {}, {}}, error));
     EXPECT_THAT(error, HasSubstr("--ram-mb"));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.txt"));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.lock"));
