@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,13 +21,13 @@
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/autoplayer.h"
 #include "app/game_host.h"
 #include "app/runner/runner.h"
+#include "bench/career_run.h"
 #include "bench/run_benchmarks.h"
 #include "bench/targets.h"
 #include "platform/engine/engine.h"
@@ -37,7 +35,6 @@
 namespace furrow::bench {
 namespace {
 
-namespace fs = std::filesystem;
 using app::autoplay::Autoplayer;
 
 // Peak resident set of this process, in megabytes, from the kernel's high-water mark.
@@ -116,60 +113,25 @@ public:
     void frame_end() override { g_clock->frame_end = Clock::now(); }
 };
 
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
-
-struct CareerRun {
-    double game_seconds = 0;
-    std::size_t completed = 0;
-    bool career_over = false;
-};
-
 CareerRun play_career(PhaseClock* phases) {
-    std::string pattern = (fs::temp_directory_path() / "furrow-career-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const fs::path dir = pattern;
-    CareerRun run;
-    {
-        app::runner::VirtualClock clock(std::chrono::system_clock::now());
-        app::HostOptions options;
-        options.device.data_dir = dir;
-        // The splash, as a launch starts.
-        options.start_scene = 0;
-        options.wall_clock = &clock;
-        app::GameHost host(std::move(options));
-        Autoplayer bot(host, {}, &clock);
-        if (phases) {
-            g_clock = phases;
-            host.engine().add_system<PhaseMarks>();
-            // Kept alive, the probes stay through every level's scene load.
-            engine::Object& probes = host.engine().create_object("PhaseProbes");
-            probes.add_component<PhaseOpen>();
-            probes.add_component<PhaseClose>();
-            host.engine().keep_alive(probes);
-            bot.set_stepper([phases](engine::Engine& engine, double dt) {
-                const Clock::time_point start = Clock::now();
-                engine.step(dt);
-                const Clock::time_point end = Clock::now();
-                phases->destruction += PhaseClock::seconds(phases->frame_end, end);
-                phases->whole += PhaseClock::seconds(start, end);
-                ++phases->frames;
-            });
-        }
-        NullBuffer null_buffer;
-        std::ostream quiet(&null_buffer);
-        const app::autoplay::AutoplayResult result = bot.play(quiet);
-        host.shutdown();
-        run.game_seconds = result.game_seconds;
-        run.career_over = result.career_over && result.all_completed();
-        for (const auto& level : result.levels)
-            run.completed += level.completed ? 1 : 0;
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return run;
+    if (!phases) return bench::play_career();
+    return bench::play_career([phases](app::GameHost& host, Autoplayer& bot) {
+        g_clock = phases;
+        host.engine().add_system<PhaseMarks>();
+        // Kept alive, the probes stay through every level's scene load.
+        engine::Object& probes = host.engine().create_object("PhaseProbes");
+        probes.add_component<PhaseOpen>();
+        probes.add_component<PhaseClose>();
+        host.engine().keep_alive(probes);
+        bot.set_stepper([phases](engine::Engine& engine, double dt) {
+            const Clock::time_point start = Clock::now();
+            engine.step(dt);
+            const Clock::time_point end = Clock::now();
+            phases->destruction += PhaseClock::seconds(phases->frame_end, end);
+            phases->whole += PhaseClock::seconds(start, end);
+            ++phases->frames;
+        });
+    });
 }
 
 void BM_Career(benchmark::State& state) {

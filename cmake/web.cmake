@@ -21,3 +21,13 @@ add_link_options(-fwasm-exceptions)
 # Its libc++ has only the experimental coroutine header (platform/engine/coroutine.h), which clang
 # 14 warns it will stop supporting.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# A program for node on the real file system (NODERAWFS), with the process's environment, exiting
+# with main's status. Compiled synchronously: asynchronous compilation leans on node's fetch, which
+# loading a file does not have.
+function(furrow_node_program target)
+    set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/node_pre.js)
+    target_link_options(${target} PRIVATE
+        -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+        "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/node_pre.js")
+endfunction()
