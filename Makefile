@@ -11,7 +11,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= release
 FURROW := build/$(PRESET)/app/furrow
 
-.PHONY: all deps configure build test play bench clean web-deps web-build web
+.PHONY: all deps configure build test play bench clean web-deps web-build web web-test web-bench
 
 all: build
 
@@ -54,6 +54,16 @@ web-build: web-deps
 
 web: web-build
 	node app/web/serve.js build/web/site 127.0.0.1 8080
+
+# The web build's tests: every runner script under node, both builds against each other (so the
+# native build too), and the page in headless Chromium.
+web-test: build web-build
+	npm ci --prefix tests/web --no-audit --no-fund
+	ctest --preset web
+
+web-bench: build web-build
+	npm ci --prefix tests/web --no-audit --no-fund
+	node bench/web_bench.js build/$(PRESET) build/web
 
 clean:
 	rm -rf build
