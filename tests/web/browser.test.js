@@ -239,3 +239,37 @@ test('a damaged store in IndexedDB is kept aside and the game starts afresh', as
   await shot(page, 'damaged-store');
   await context.close();
 });
+
+test('a browser without WebAssembly gets a page saying so', async function () {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { Object.defineProperty(window, 'WebAssembly', {value: undefined, configurable: true}); });
+  const page = await context.newPage();
+  await page.goto(address());
+  await page.waitForSelector('text=This browser cannot run Furrow', WAIT);
+  assert.match(await page.textContent('main'), /needs WebAssembly/);
+  await shot(page, 'no-webassembly');
+  await context.close();
+});
+
+test('hiding the tab sends the game to the background and showing it brings it back', async function () {
+  const context = await browser.newContext();
+  const page = await open(context, address());
+  await until(page, (s) => s.overlays.cookie_question);
+  const visibility = async function (hidden) {
+    await page.evaluate(function (h) {
+      Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+      Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  };
+  await visibility(true);
+  let s = await until(page, (s) => s.background && s.phone.screen === 'background');
+  await visibility(false);
+  s = await until(page, (s) => !s.background);
+  // The way on: the game runs again and takes its buttons.
+  await press(page, 'yesButton');
+  await until(page, (s, f) => s.frame > f + 10, s.frame);
+  const recording = await page.evaluate(() => window.furrow.recording());
+  assert.match(recording, /\nbackground\n(.*\n)*foreground\n/);
+  await context.close();
+});
