@@ -29,16 +29,26 @@ mergeInto(LibraryManager.library, {
     },
 
     // Resolves to true once this page holds the site's lock, false when another tab holds it,
-    // null when the browser has no Web Locks.
+    // null when the browser has no Web Locks. Like the native game it waits a second for a holder
+    // to let go: a page being reloaded may still hold it for a moment.
     lock: function (name) {
       if (typeof navigator === 'undefined' || !navigator.locks) return Promise.resolve(null);
-      return new Promise(function (resolve) {
-        navigator.locks.request(name, {ifAvailable: true}, function (lock) {
-          resolve(lock !== null);
-          // Held until the page goes.
-          return lock ? new Promise(function () {}) : undefined;
+      const attempt = function () {
+        return new Promise(function (resolve) {
+          navigator.locks.request(name, {ifAvailable: true}, function (lock) {
+            resolve(lock !== null);
+            // Held until the page goes.
+            return lock ? new Promise(function () {}) : undefined;
+          });
         });
-      });
+      };
+      return (async function () {
+        for (let tries = 0; tries < 10; ++tries) {
+          if (await attempt()) return true;
+          await new Promise(function (resolve) { setTimeout(resolve, 100); });
+        }
+        return false;
+      })();
     },
 
     run: function () {
