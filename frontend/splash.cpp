@@ -16,8 +16,9 @@ engine::Routine splash::LoadScene() {
     const auto load = engine().load_scene_async(sceneName);
     if (!load) co_return;
     load->allow_activation = false;
-    // A held-back load reports 0.9 once it has loaded.
-    while (load->progress() < kLoadedProgress)
+    // A held-back load reports 0.9 once it has loaded. The reading has a variable of its own: clang
+    // 14 crashes splitting this routine at -O2 and above when the loop's condition reads it.
+    for (float progress = load->progress(); progress < kLoadedProgress; progress = load->progress())
         co_await engine::next_frame();
     co_await engine::wait_seconds(kHoldSeconds);
     load->allow_activation = true;

@@ -16,9 +16,7 @@
 #include "app/play/recorder.h"
 #include "app/play/session.h"
 #include "app/play/terminal.h"
-#include "app/recording.h"
 #include "platform/device/url_opener.h"
-#include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app::play {
