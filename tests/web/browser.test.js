@@ -10,7 +10,7 @@ const {execFileSync} = require('node:child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {root, launch, serve_site, country_service} = require('./support.js');
+const {root, launch, serve_site, loopback_service, country_service} = require('./support.js');
 
 const shots = process.env.FURROW_SCREENSHOTS || path.join(root, 'build/web/screenshots');
 const native = process.env.FURROW_NATIVE_FURROW || path.join(root, 'build/release/app/furrow');
@@ -272,4 +272,36 @@ test('hiding the tab sends the game to the background and showing it brings it b
   const recording = await page.evaluate(() => window.furrow.recording());
   assert.match(recording, /\nbackground\n(.*\n)*foreground\n/);
   await context.close();
+});
+
+test('a web request through fetch keeps to its limits and fails as the native client does', async function () {
+  const cors = {'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/plain'};
+  const cases = [
+    {name: 'a body past 1 KiB', answer: (q, r) => { r.writeHead(200, cors); r.end('x'.repeat(2048)); },
+     logged: 'failed: data processing error: the body is longer than 1024 bytes'},
+    {name: 'a status that is no success', answer: (q, r) => { r.writeHead(404, cors); r.end('DE'); },
+     logged: 'failed: protocol error: HTTP status 404'},
+    {name: 'a service that never answers', answer: () => {},
+     logged: 'failed: connection error: no answer within 10000 ms'},
+    {name: 'an address that is not http', url: 'ftp://127.0.0.1/country',
+     logged: 'failed: connection error: only http and https addresses are asked'},
+  ];
+  for (const c of cases) {
+    const service = c.answer ? await loopback_service(c.answer) : null;
+    const url = c.url || service.url;
+    const context = await browser.newContext();
+    const page = await open(context, site.url + '?country-url=' + encodeURIComponent(url));
+    await page.waitForFunction((text) => window.furrow.log().includes(text), c.logged, {timeout: 30000, polling: 100})
+      .catch(async function () {
+        assert.fail(c.name + ': the log never said "' + c.logged + '":\n' + await page.evaluate(() => window.furrow.log()));
+      });
+    // The way on: the game plays on past the failed lookup.
+    await until(page, (s) => s.overlays.cookie_question);
+    await press(page, 'yesButton');
+    const s = await scene(page);
+    await until(page, (s, f) => s.frame > f + 10, s.frame);
+    assert.doesNotMatch(await page.evaluate(() => window.furrow.prefs()), /UserCountry/, c.name);
+    await context.close();
+    if (service) await service.close();
+  }
 });

@@ -51,21 +51,36 @@ async function serve_site() {
   return {url: 'http://127.0.0.1:' + server.address().port + '/', close: () => new Promise((r) => server.close(r))};
 }
 
-// A country-lookup service answering BODY, with CORS headers unless `cors` is false; counts its
-// requests.
-async function country_service(body, cors = true) {
+// A service on a free loopback port whose answers HANDLER(request, response) writes; it counts its
+// requests, and closing it ends the exchanges still open.
+async function loopback_service(handler) {
   const service = {requests: 0};
+  const sockets = new Set();
   const server = http.createServer(function (request, response) {
     ++service.requests;
+    handler(request, response);
+  });
+  server.on('connection', function (socket) {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  service.url = 'http://127.0.0.1:' + server.address().port + '/country';
+  service.close = function () {
+    for (const socket of sockets) socket.destroy();
+    return new Promise((r) => server.close(r));
+  };
+  return service;
+}
+
+// A country-lookup service answering BODY, with CORS headers unless `cors` is false.
+function country_service(body, cors = true) {
+  return loopback_service(function (request, response) {
     const headers = {'Content-Type': 'text/plain'};
     if (cors) headers['Access-Control-Allow-Origin'] = '*';
     response.writeHead(200, headers);
     response.end(body);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  service.url = 'http://127.0.0.1:' + server.address().port + '/country';
-  service.close = () => new Promise((r) => server.close(r));
-  return service;
 }
 
-module.exports = {root, launch, serve_site, country_service, find_chromium};
+module.exports = {root, launch, serve_site, loopback_service, country_service, find_chromium};
