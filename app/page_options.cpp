@@ -75,8 +75,16 @@ PageOptionsRead parse_page_options(std::string_view query) {
     try {
         parser.parse(reversed);
     } catch (const std::exception& e) {
-        // The address is outside text: what the parser quotes of it is shown escaped.
-        read.error = engine::escape_text(e.what());
+        // The address is outside text: what the parser quotes of it is shown escaped, its options
+        // as the address writes them.
+        std::string said = e.what();
+        for (const std::string& arg : args) {
+            if (!arg.starts_with("--")) continue;
+            const std::string written = arg.substr(2) + "=";
+            for (std::size_t at = said.find(arg); at != std::string::npos; at = said.find(arg, at + written.size()))
+                said.replace(at, arg.size(), written);
+        }
+        read.error = engine::escape_text(said);
         return read;
     }
     if (options.common.data) {

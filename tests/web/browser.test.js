@@ -191,7 +191,7 @@ test('an option out of range is refused on the page', async function () {
   const context = await browser.newContext();
   const page = await open(context, address('&ram-mb=lots'));
   assert.strictEqual(await page.evaluate(() => window.furrow.state), 'refused');
-  assert.match(await page.textContent('#notice'), /--ram-mb/);
+  assert.match(await page.textContent('#notice'), /ram-mb=: takes a decimal number/);
   await shot(page, 'bad-option');
   await context.close();
 });

@@ -37,12 +37,12 @@ TEST(PageOptions, ABadOptionIsRefusedWithWhatWasWrong) {
         std::string said;
     };
     const std::vector<Case> cases{
-        {"?ram-mb=lots", "--ram-mb"},
-        {"?ram-mb=0512", "--ram-mb"},
-        {"?ad-fill=1.5", "--ad-fill"},
-        {"?platform=android", "--platform"},
-        {"?seed=-1", "--seed"},
-        {"?colour=blue", "--colour"},
+        {"?ram-mb=lots", "ram-mb=: takes a decimal number from 0 to 2147483647, got 'lots'"},
+        {"?ram-mb=0512", "ram-mb="},
+        {"?ad-fill=1.5", "ad-fill="},
+        {"?platform=android", "platform="},
+        {"?seed=-1", "seed="},
+        {"?colour=blue", "colour="},
         {"?--seed=3", "without dashes"},
         {"?seed=%zz", "is not written as an address writes it"},
         {"?data=/tmp", "data= does not apply"},

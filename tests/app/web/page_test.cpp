@@ -141,7 +141,7 @@ TEST_F(PageTest, AnotherTabOrABadOptionIsRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(Page::open({kQuery, data.path().string(), false, true, {}, {}}, error));
     EXPECT_THAT(error, HasSubstr("another tab of this site is playing Furrow"));
     EXPECT_FALSE(Page::open({"?ram-mb=-5", data.path().string(), true, true, {}, {}}, error));
-    EXPECT_THAT(error, HasSubstr("--ram-mb"));
+    EXPECT_THAT(error, HasSubstr("ram-mb="));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.txt"));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.lock"));
 }
