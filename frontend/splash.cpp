@@ -16,8 +16,8 @@ engine::Routine splash::LoadScene() {
     const auto load = engine().load_scene_async(sceneName);
     if (!load) co_return;
     load->allow_activation = false;
-    // A held-back load reports 0.9 once it has loaded. The reading has a variable of its own: clang
-    // 14 crashes splitting this routine at -O2 and above when the loop's condition reads it.
+    // A held-back load reports 0.9 once it has loaded. (Written as a for over the progress read:
+    // clang 14 crashes splitting this routine when the loop tests load->progress() directly.)
     for (float progress = load->progress(); progress < kLoadedProgress; progress = load->progress())
         co_await engine::next_frame();
     co_await engine::wait_seconds(kHoldSeconds);

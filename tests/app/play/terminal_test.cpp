@@ -110,8 +110,6 @@ public:
     }
     // Normal mode again: the primary screen and a line-editing terminal that echoes.
     void expect_restored() const {
-        // The shell prints the modes after the exit status: wait for its last line, either way.
-        wait_for("echo\n");
         const std::string s = screen();
         EXPECT_NE(s.find("\nicanon\n"), std::string::npos) << s;
         EXPECT_NE(s.find("\necho\n"), std::string::npos) << s;
