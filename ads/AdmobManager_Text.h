@@ -2,9 +2,10 @@
 // How the AdMob manager's log lines write their values: bools as "True" and "False", numbers
 // in their shortest form ("30", "0.5"), as the lines' readers and scripts expect them.
 
-#include <charconv>
 #include <string>
 #include <type_traits>
+
+#include "platform/engine/number_text.h"
 
 namespace furrow::admob_text {
 
@@ -13,9 +14,7 @@ inline std::string bool_text(bool value) { return value ? "True" : "False"; }
 template <class T>
 std::string number(T value) {
     if constexpr (std::is_floating_point_v<T>) {
-        char text[32];
-        const auto result = std::to_chars(text, text + sizeof text, value);
-        return std::string(text, result.ptr);
+        return engine::shortest_text(value);
     } else {
         return std::to_string(value);
     }

@@ -14,7 +14,7 @@
 #include "platform/render/render.h"
 #include "platform/tracking/tracking.h"
 #include "platform/vehicle/vehicle.h"
-#include "platform/web/curl_web_client.h"
+#include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app {
@@ -59,7 +59,7 @@ StartScene resolve_start_scene(const engine::BuildList& list, const SceneRef& sc
 }
 
 void install_phone_services(engine::Engine& engine, const engine::Device& device) {
-    engine.add_system_as<engine::WebClient, engine::CurlWebClient>(engine, device);
+    engine::install_web_client(engine, device);
     engine.add_system_as<engine::AdNetwork, engine::SandboxAdNetwork>(engine, device);
     engine.add_system_as<engine::ConsentInformation, engine::SandboxConsent>(engine, device);
     engine.add_system_as<engine::Analytics, engine::SandboxAnalytics>(engine, device);

@@ -20,18 +20,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -39,16 +35,14 @@
 #include "app/game_host.h"
 #include "app/runner/runner.h"
 #include "bench/allocation_count.h"
+#include "bench/career_run.h"
 #include "bench/run_benchmarks.h"
 #include "bench/targets.h"
 #include "platform/engine/engine.h"
-#include "platform/vehicle/vehicle.h"
-#include "scenes/description.h"
 
 namespace furrow::bench {
 namespace {
 
-namespace fs = std::filesystem;
 using app::autoplay::Autoplayer;
 
 // Peak resident set of this process, in megabytes, from the kernel's high-water mark.
@@ -184,67 +178,33 @@ struct SteadyFrames {
     }
 };
 
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
-
-struct CareerRun {
-    double game_seconds = 0;
-    std::size_t completed = 0;
-    bool career_over = false;
-};
-
 CareerRun play_career(PhaseClock* phases, SteadyFrames* steady = nullptr) {
-    std::string pattern = (fs::temp_directory_path() / "furrow-career-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const fs::path dir = pattern;
-    CareerRun run;
-    {
-        app::runner::VirtualClock clock(std::chrono::system_clock::now());
-        app::HostOptions options;
-        options.device.data_dir = dir;
-        // The splash, as a launch starts.
-        options.start_scene = 0;
-        options.wall_clock = &clock;
-        app::GameHost host(std::move(options));
-        Autoplayer bot(host, {}, &clock);
-        if (phases) {
-            g_clock = phases;
-            host.engine().add_system<PhaseMarks>();
-            // Kept alive, the probes stay through every level's scene load.
-            engine::Object& probes = host.engine().create_object("PhaseProbes");
-            probes.add_component<PhaseOpen>();
-            probes.add_component<PhaseClose>();
-            host.engine().keep_alive(probes);
-            bot.set_stepper([phases](engine::Engine& engine, double dt) {
-                const Clock::time_point start = Clock::now();
-                engine.step(dt);
-                const Clock::time_point end = Clock::now();
-                phases->destruction += PhaseClock::seconds(phases->frame_end, end);
-                phases->whole += PhaseClock::seconds(start, end);
-                ++phases->frames;
-            });
-        }
-        std::optional<engine::ScopedSink> watch_lines;
-        if (steady) {
-            watch_lines.emplace(host.engine().log(), steady->lines);
+    if (steady)
+        return bench::play_career([steady](app::GameHost& host, Autoplayer& bot) {
+            // The host's log goes with the host; the count outlives both.
+            host.engine().log().add_sink(&steady->lines);
             steady->last = steady->mark(host.engine());
             steady->decided_at = allocations();
             bot.set_stepper([steady](engine::Engine& engine, double dt) { steady->step(engine, dt); });
-        }
-        NullBuffer null_buffer;
-        std::ostream quiet(&null_buffer);
-        const app::autoplay::AutoplayResult result = bot.play(quiet);
-        host.shutdown();
-        run.game_seconds = result.game_seconds;
-        run.career_over = result.career_over && result.all_completed();
-        for (const auto& level : result.levels)
-            run.completed += level.completed ? 1 : 0;
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return run;
+        });
+    if (!phases) return bench::play_career();
+    return bench::play_career([phases](app::GameHost& host, Autoplayer& bot) {
+        g_clock = phases;
+        host.engine().add_system<PhaseMarks>();
+        // Kept alive, the probes stay through every level's scene load.
+        engine::Object& probes = host.engine().create_object("PhaseProbes");
+        probes.add_component<PhaseOpen>();
+        probes.add_component<PhaseClose>();
+        host.engine().keep_alive(probes);
+        bot.set_stepper([phases](engine::Engine& engine, double dt) {
+            const Clock::time_point start = Clock::now();
+            engine.step(dt);
+            const Clock::time_point end = Clock::now();
+            phases->destruction += PhaseClock::seconds(phases->frame_end, end);
+            phases->whole += PhaseClock::seconds(start, end);
+            ++phases->frames;
+        });
+    });
 }
 
 void BM_Career(benchmark::State& state) {

@@ -2,21 +2,20 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include "app/fixed_steps.h"
 #include "app/play/log_pane.h"
 #include "app/play/recorder.h"
 #include "app/play/session.h"
 #include "app/play/terminal.h"
-#include "app/recording.h"
 #include "platform/device/url_opener.h"
 #include "platform/prefs/atomic_file.h"
 #include "platform/prefs/output_file.h"
-#include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
 namespace furrow::app::play {
@@ -25,27 +24,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A stall (a suspended terminal, a slow save) must not become a burst of catching-up frames.
-constexpr double kMaxOwedSeconds = 0.25;
-
 // Until the player or the game quits, or a stop signal comes.
 void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
     Terminal terminal;
     PlaySession session(host.engine(), &pane, recorder);
     const Clock::time_point began = Clock::now();
     Clock::time_point last = began;
-    double owed = 0;
+    FixedSteps steps;
     Canvas shown(0, 0);
     int unchanged = 0;  // turns since the screen last changed
     while (!session.finished() && !StopSignals::caught()) {
         const Clock::time_point start = Clock::now();
-        owed -= session.keys(terminal.read_keys(), kFrameSeconds) * kFrameSeconds;
+        steps.stepped(session.keys(terminal.read_keys(), FixedSteps::kFrameSeconds));
         // While a screen of the terminal's own holds the game, real time owes it nothing.
-        if (!session.frozen())
-            owed = std::min(owed + std::chrono::duration<double>(start - last).count(), kMaxOwedSeconds);
+        steps.add(std::chrono::duration<double>(start - last).count(), session.frozen());
         last = start;
-        const int due = static_cast<int>(owed / kFrameSeconds);
-        owed -= session.advance(kFrameSeconds, due) * kFrameSeconds;
+        steps.stepped(session.advance(FixedSteps::kFrameSeconds, steps.due()));
         if (recorder) recorder->wall_time(std::chrono::duration<double>(Clock::now() - began).count());
         Canvas canvas(terminal.width(), terminal.height());
         session.render(canvas);
@@ -142,19 +136,7 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     if (options.record) {
         recorder.emplace(record_file);
         recorder->begin(options.common, start_scene, host.prefs());
-        // The replay answers the lookup the way the real service answered it (at once, not after
-        // the service's delay: a player who answered the cookie question before it came replays
-        // with the country already known).
-        if (auto* web = host.engine().find_system<engine::WebClient>())
-            web->watch_answers([&recorder, url = host.device().country_lookup_url()](const std::string& asked,
-                                                                                     const engine::WebResponse& r) {
-                if (asked != url) return;
-                // A script holds no line break: the service's closing one is left off.
-                std::string text = r.body;
-                if (!text.empty() && text.back() == '\n') text.pop_back();
-                const std::optional<std::string> body = script_word(text);
-                recorder->country_answer(r.ok() && body ? *body : std::string("fail"));
-            });
+        recorder->listen_to_country_lookup(host.engine(), host.device().country_lookup_url());
     }
 
     int code = kExitOk;
@@ -168,7 +150,6 @@ int play(const PlayOptions& options, Console& console, const BuildListFactory& b
     host.shutdown();
     if (recorder) {
         recorder->end();
-        if (auto* web = host.engine().find_system<engine::WebClient>()) web->watch_answers({});
         record_file.close();
         // Whole, in place of what was written as the game went.
         if (const std::string error = engine::replace_file(*options.record, recorder->script()); !error.empty()) {

@@ -101,6 +101,26 @@ void Recorder::wall_time(double seconds) {
     clock_moved_ += step;
 }
 
-void Recorder::end() { command("quit"); }
+void Recorder::listen_to_country_lookup(engine::Engine& engine, std::string url) {
+    web_ = engine.find_system<engine::WebClient>();
+    if (!web_) return;
+    // The replay answers the lookup the way the real service answered it (at once, not after the
+    // service's delay: a player who answered the cookie question before it came replays with the
+    // country already known).
+    web_->watch_answers([this, url = std::move(url)](const std::string& asked, const engine::WebResponse& r) {
+        if (asked != url) return;
+        // A script holds no line break: the service's closing one is left off.
+        std::string text = r.body;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        const std::optional<std::string> body = script_word(text);
+        country_answer(r.ok() && body ? *body : std::string("fail"));
+    });
+}
+
+void Recorder::end() {
+    command("quit");
+    if (web_) web_->watch_answers({});
+    web_ = nullptr;
+}
 
 }  // namespace furrow::app::play

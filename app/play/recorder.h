@@ -17,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/web/web_client.h"
 
 namespace furrow::app::play {
 
@@ -39,6 +40,9 @@ public:
     // The country lookup's answer, as the service gave it ("fail" for none). The replay hands it
     // out when the game asks, so script() puts it before the first frame.
     void country_answer(std::string answer);
+    // Takes the answer to every request for `url` from the engine's web client as it is delivered,
+    // until end().
+    void listen_to_country_lookup(engine::Engine& engine, std::string url);
     void end();
     // The whole recording, the lookup's answer in its place: what the file holds once the session ends.
     std::string script() const;
@@ -51,6 +55,7 @@ private:
     void write(const std::string& line);
 
     std::ostream& out_;
+    engine::WebClient* web_ = nullptr;
     std::string head_, body_;
     std::optional<std::string> country_;
     std::uint64_t frames_ = 0, pending_ = 0;

@@ -97,15 +97,8 @@ struct Touchable {
 };
 
 Touchable touchable_button(ScriptRunner& run, const std::string& name) {
-    const NamedObject found = find_named_object(run.engine(), name);
-    if (!found.object) return {nullptr, fail(found.error)};
-    auto* button = found.object->get_component<engine::Button>();
-    if (!button) return {nullptr, fail("expected a button on " + in_quotes(object_path(*found.object)) + ", got none")};
-    if (!found.object->active_in_hierarchy())
-        return {nullptr, fail("expected button " + in_quotes(name) + " active, got inactive")};
-    if (!button->interactable)
-        return {nullptr, fail("expected button " + in_quotes(name) + " interactable, got not interactable")};
-    return {button, ok()};
+    const TouchableButton found = runner::touchable_button(run.engine(), name);
+    return {found.button, found.button ? ok() : fail(found.error)};
 }
 
 Outcome press(ScriptRunner& run, const Command& c) {

@@ -14,6 +14,7 @@
 
 #include "platform/engine/escape.h"
 #include "platform/prefs/output_file.h"
+#include "platform/ui/ui.h"
 #include "platform/web/web_client.h"
 #include "scenes/build_list.h"
 
@@ -50,6 +51,17 @@ NamedObject find_named_object(const engine::Engine& engine, std::string_view nam
     }
     found.object = objects[0];
     return found;
+}
+
+TouchableButton touchable_button(const engine::Engine& engine, std::string_view name) {
+    const NamedObject found = find_named_object(engine, name);
+    if (!found.object) return {nullptr, found.error};
+    auto* button = found.object->get_component<engine::Button>();
+    if (!button) return {nullptr, "expected a button on " + in_quotes(object_path(*found.object)) + ", got none"};
+    if (!found.object->active_in_hierarchy()) return {nullptr, "expected button " + in_quotes(name) + " active, got inactive"};
+    if (!button->interactable)
+        return {nullptr, "expected button " + in_quotes(name) + " interactable, got not interactable"};
+    return {button, {}};
 }
 
 ScriptRunner::ScriptRunner(GameHost& host, const engine::CaptureSink& log, VirtualClock* clock)

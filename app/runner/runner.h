@@ -34,6 +34,10 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 
+namespace furrow::engine {
+class Button;
+}
+
 namespace furrow::app::runner {
 
 inline constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
@@ -71,6 +75,14 @@ struct NamedObject {
 // The live object with that name: the active one, else the first inactive one. Two active objects
 // of one name are an error naming both, since a script cannot say which it meant.
 NamedObject find_named_object(const engine::Engine& engine, std::string_view name);
+
+struct TouchableButton {
+    engine::Button* button = nullptr;
+    std::string error;  // "expected ..., got ..." when button is null
+};
+
+// The button NAME when a finger could touch it now (active and interactable); else why not.
+TouchableButton touchable_button(const engine::Engine& engine, std::string_view name);
 
 // Runs commands one at a time; what the commands' actions reach the game through.
 class ScriptRunner {

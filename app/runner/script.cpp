@@ -1,11 +1,11 @@
 #include "app/runner/script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "app/in_quotes.h"
 #include "app/pref_value.h"
+#include "platform/engine/number_text.h"
 
 namespace furrow::app::runner {
 
@@ -64,9 +64,9 @@ std::string arguments_word(std::size_t n) {
 }
 
 bool parse_double(std::string_view text, double& out) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
+    const std::optional<double> number = engine::parse_number(text);
+    if (number) out = *number;
+    return number.has_value();
 }
 
 // "on or off", "a, b or c": the words of a choice's label.

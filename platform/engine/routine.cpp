@@ -199,7 +199,7 @@ void RoutineScheduler::let_go(std::uint32_t index) {
 void RoutineScheduler::end(std::uint32_t index, RoutineState final_state) {
     Entry& e = entries_[index];
     if (!e.handle) return;
-    const Routine::Handle frame = std::exchange(e.handle, {});
+    Routine::Handle frame = std::exchange(e.handle, {});
     e.state = final_state;
     let_go(index);
     names_[index].clear();

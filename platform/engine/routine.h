@@ -25,7 +25,6 @@
 // allocation: the list is walked by index and tolerates routines starting and ending meanwhile.
 
 #include <cmath>
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -35,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/coroutine.h"
 #include "platform/engine/handle.h"
 
 namespace furrow::engine {
@@ -95,9 +95,9 @@ public:
             runs_on_gone = !runs_on;
         }
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine{co::coroutine_handle<promise_type>::from_promise(*this)}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
 
@@ -106,7 +106,7 @@ public:
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept {

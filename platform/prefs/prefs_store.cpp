@@ -10,6 +10,7 @@
 
 #include "platform/prefs/atomic_file.h"
 #include "platform/prefs/data_dir_files.h"
+#include "platform/prefs/durable_storage.h"
 #include "platform/prefs/file_kind.h"
 #include "platform/prefs/file_rules.h"
 #include "platform/prefs/saturating.h"
@@ -206,7 +207,7 @@ void PrefsStore::set_int(std::string_view key, std::int32_t value) {
         if (const auto* number = std::get_if<std::int32_t>(&found->second); number && *number == value) return;
         found->second = value;
     }
-    dirty_ = true;
+    changed();
 }
 
 void PrefsStore::set_string(std::string_view key, std::string value) {
@@ -217,7 +218,7 @@ void PrefsStore::set_string(std::string_view key, std::string value) {
         if (const auto* text = std::get_if<std::string>(&found->second); text && *text == value) return;
         found->second = std::move(value);
     }
-    dirty_ = true;
+    changed();
 }
 
 std::int32_t PrefsStore::add_int(std::string_view key, std::int64_t delta) {
@@ -230,13 +231,13 @@ void PrefsStore::erase(std::string_view key) {
     const auto found = values_.find(key);
     if (found == values_.end()) return;
     values_.erase(found);
-    dirty_ = true;
+    changed();
 }
 
 void PrefsStore::clear() {
     if (values_.empty()) return;
     values_.clear();
-    dirty_ = true;
+    changed();
 }
 
 std::vector<PrefsEntry> PrefsStore::entries() const {
@@ -282,9 +283,31 @@ bool PrefsStore::save() {
         return fail_save("it now leads to " + target.file.string() + ", not to " + guarded_.string() +
                          ", the file this session holds the lock of");
     if (const std::string error = replace_link_end(target.file, text); !error.empty()) return fail_save(error);
-    dirty_ = false;
-    ++saves_;
+    syncing_.push_back({durable_storage().flush(), version_});
+    settle();
     return true;
+}
+
+void PrefsStore::changed() {
+    dirty_ = true;
+    ++version_;
+}
+
+void PrefsStore::settle() {
+    while (!syncing_.empty()) {
+        const Syncing& next = syncing_.front();
+        DurableStorage::Status status = durable_storage().status(next.ticket);
+        if (status.state == DurableStorage::State::pending) return;
+        // Writes made after this save started are still to be saved.
+        const bool covers_all = next.version == version_;
+        syncing_.erase(syncing_.begin());
+        if (status.state == DurableStorage::State::failed) {
+            fail_save(status.error);
+        } else {
+            if (covers_all) dirty_ = false;
+            ++saves_;
+        }
+    }
 }
 
 std::string PrefsStore::check_save() {

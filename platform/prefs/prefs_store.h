@@ -57,11 +57,20 @@ public:
 
     // Creates the data directory if needed. On failure an error naming the file is logged, false is
     // returned, the previous file is left as it was and the store stays dirty.
+    //
+    // Where storage takes the file frames later (the browser's, durable_storage.h), true means
+    // written and on its way: the save counts, in saves() and dirty(), once settle() has seen it
+    // stored, and a write-back that fails is a failed save as any other.
     bool save();
     // Saves only to FILE, the end of the store's links when its lock was taken (PrefsLock's
     // guarded_file): should a link be changed to lead elsewhere meanwhile, a save fails rather
     // than write a file no lock guards.
     void keep_to(std::filesystem::path file) { guarded_ = std::move(file); }
+    // Settles the saves whose write-back has finished since: once a frame, and before a front end
+    // reports on saves. Natively every save is settled before save() returns.
+    void settle();
+    // A save's write-back is still under way.
+    bool syncing() const { return !syncing_.empty(); }
 
     // Whether a save could succeed now, without touching the file: the directory exists or can be
     // made, a file of the store's size plus room to grow can be written beside the one a save
@@ -92,6 +101,7 @@ private:
 
     bool move_damaged_aside();
     bool fail_save(std::string_view what);
+    void changed();
 
     std::filesystem::path file_;
     std::filesystem::path guarded_;
@@ -102,6 +112,14 @@ private:
     bool damaged_in_place_ = false;
     std::uint64_t saves_ = 0;
     std::uint64_t failed_saves_ = 0;
+    // Saves written whose write-back has not been settled, oldest first, with the count of changes
+    // each one holds.
+    struct Syncing {
+        std::uint64_t ticket = 0;
+        std::uint64_t version = 0;
+    };
+    std::vector<Syncing> syncing_;
+    std::uint64_t version_ = 0;
     std::string last_save_error_;
 };
 

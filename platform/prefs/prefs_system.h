@@ -17,6 +17,7 @@ public:
     PrefsStore& store() { return store_; }
     const PrefsStore& store() const { return store_; }
 
+    void frame_start() override { store_.settle(); }
     void on_quit() override { store_.save(); }
     void on_background(bool background) override {
         if (background) store_.save();

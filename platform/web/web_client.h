@@ -36,6 +36,8 @@
 
 namespace furrow::engine {
 
+class Device;
+
 enum class WebResult { success, connection_error, protocol_error, data_processing_error };
 
 // "success", "connection error", "protocol error", "data processing error".
@@ -115,6 +117,10 @@ protected:
 private:
     AnswerWatch watch_;
 };
+
+// The platform's web client, as the WebClient system of `engine`: libcurl natively, the page's
+// fetch in the WebAssembly builds (the build chooses which).
+WebClient& install_web_client(Engine& engine, const Device& device);
 
 namespace detail {
 

@@ -1,0 +1,156 @@
+// The game as the browser page plays it, natively: from a fresh install through the cookie
+// question and the start-up advert to the menu's coin video, the page's JSON along the way, the
+// quit screen, and the page's recording replayed by the runner to the same saved progress.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/runner/runner.h"
+#include "app/web/page.h"
+#include "tests/support/temp_dir.h"
+
+namespace furrow::app::web {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+
+// No lookup ever leaves the machine: nothing listens on the discard port.
+constexpr const char* kQuery = "?seed=3&country-url=http%3A%2F%2F127.0.0.1%3A9%2Fcountry";
+
+class PageTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Page> open(const std::string& query = kQuery, std::optional<bool> lock = true) {
+        std::string error;
+        std::unique_ptr<Page> page = Page::open({query, data.path().string(), lock, true, {}, {}}, error);
+        EXPECT_TRUE(page) << error;
+        return page;
+    }
+    // Steps frames until the scene's JSON satisfies `done`; the test fails after `most` frames.
+    static json until(Page& page, const std::function<bool(const json&)>& done, int most = 60 * 30,
+                      int line = __builtin_LINE()) {
+        json scene = json::parse(page.scene_json());
+        for (int i = 0; i < most && !done(scene); ++i) {
+            page.step();
+            scene = json::parse(page.scene_json());
+        }
+        EXPECT_TRUE(done(scene)) << "waited from line " << line << ":\n" << scene.dump(2);
+        return scene;
+    }
+    static bool has_button(const json& scene, const std::string& name) {
+        const auto in = [&](const json& buttons) {
+            for (const json& b : buttons)
+                if (b["name"] == name && b["pressable"] == true) return true;
+            return false;
+        };
+        return in(scene["buttons"]) || (!scene["panel"].is_null() && in(scene["panel"]["buttons"]));
+    }
+    // From the splash through the cookie question and the start-up advert to the menu.
+    static json to_the_menu(Page& page) {
+        until(page, [](const json& s) { return s["overlays"]["cookie_question"] == true; });
+        EXPECT_EQ(page.press("yesButton"), "");
+        until(page, [](const json& s) { return s["phone"]["screen"] == "advert"; });
+        EXPECT_EQ(page.answer("close-ad"), "");
+        return until(page, [](const json& s) { return has_button(s, "PrivacyAccept"); });
+    }
+
+    test_support::TempDir data{"furrow-page"};
+};
+
+TEST_F(PageTest, TheMenusCoinVideoPaysAThousandCoinsKeptForTheNextVisit) {
+    std::unique_ptr<Page> page = open();
+    to_the_menu(*page);
+    EXPECT_EQ(page->press("PrivacyAccept"), "");
+    json scene = until(*page, [](const json& s) { return has_button(s, "WatchVideoForCoinsmain"); });
+    EXPECT_EQ(scene["scene"], "Menu");
+    EXPECT_EQ(scene["coins"], 0);
+
+    EXPECT_EQ(page->press("WatchVideoForCoinsmain"), "");
+    scene = until(*page, [](const json& s) { return s["phone"]["screen"] == "advert"; });
+    EXPECT_EQ(scene["phone"]["advert"]["format"], "rewarded");
+    EXPECT_EQ(scene["phone"]["answers"], json::array({"close-ad"}));
+    EXPECT_EQ(page->press("WatchVideoForCoinsmain"), "the phone shows advert over the game: answer it first");
+    scene = until(*page, [](const json& s) { return s["phone"]["advert"]["rewarded"] == true; });
+    EXPECT_EQ(page->answer("close-ad"), "");
+    scene = until(*page, [](const json& s) { return s["coins"] == 1000 && s["save"]["synced"] == true; });
+    EXPECT_GE(scene["save"]["saves"].get<int>(), 1);
+
+    // The way on: the menu runs again and takes its buttons.
+    const std::uint64_t frame = scene["frame"];
+    page->step();
+    EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame);
+    EXPECT_EQ(page->answer("close-ad"), "the phone shows none, which takes no close-ad");
+
+    page->ask_to_quit();
+    page->confirm_quit(true);
+    EXPECT_EQ(page->quit_state(), QuitState::done);
+    const std::string recording = page->recording();
+    const std::string played = test_support::read_file(data.path() / "prefs.txt");
+    page.reset();
+
+    // The recording replays headless to the saved progress the visit left, byte for byte.
+    const test_support::TempDir replayed("furrow-page-replay");
+    const std::filesystem::path script = replayed.path() / "page.furrow";
+    test_support::write_file(script, recording);
+    CommandLine cli;
+    runner::add_run_command(cli);
+    std::ostringstream out, err;
+    const std::filesystem::path store = replayed.path() / "store";
+    ASSERT_EQ(cli.run({"run", script.string(), "--data", store.string()}, out, err), 0) << err.str() << recording;
+    EXPECT_EQ(test_support::read_file(store / "prefs.txt"), played);
+
+    // The next visit: the coins are there and the cookie question is not asked again.
+    std::unique_ptr<Page> again = open();
+    scene = until(*again, [](const json& s) { return s["phone"]["screen"] == "advert"; });
+    EXPECT_EQ(scene["overlays"]["cookie_question"], false);
+    EXPECT_EQ(again->answer("close-ad"), "");
+    until(*again, [](const json& s) { return has_button(s, "PrivacyAccept"); });
+    EXPECT_EQ(again->press("PrivacyAccept"), "");
+    until(*again, [](const json& s) { return s["coins"] == 1000; });
+    EXPECT_THAT(recording, HasSubstr("\npress WatchVideoForCoinsmain\n"));
+    EXPECT_THAT(recording, HasSubstr("\nclose-ad\n"));
+}
+
+TEST_F(PageTest, TheQuitQuestionHoldsTheGameUntilAnsweredAndNoPlaysOn) {
+    std::unique_ptr<Page> page = open();
+    page->animation_frame(0);
+    page->animation_frame(500);
+    const std::uint64_t before = json::parse(page->scene_json())["frame"];
+    EXPECT_GT(before, 0u);
+    page->ask_to_quit();
+    EXPECT_EQ(json::parse(page->scene_json())["quit"], "asking");
+    page->animation_frame(1000);
+    EXPECT_EQ(json::parse(page->scene_json())["frame"], before) << "no frame while the question is up";
+    EXPECT_THAT(page->press("yesButton"), HasSubstr("not playing"));
+    page->confirm_quit(false);
+    page->animation_frame(1100);
+    EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), before);
+    EXPECT_EQ(json::parse(page->scene_json())["quit"], "playing");
+}
+
+TEST_F(PageTest, AnotherTabOrABadOptionIsRefusedBeforeAnythingIsWritten) {
+    std::string error;
+    EXPECT_FALSE(Page::open({kQuery, data.path().string(), false, true, {}, {}}, error));
+    EXPECT_THAT(error, HasSubstr("another tab of this site is playing Furrow"));
+    EXPECT_FALSE(Page::open({"?ram-mb=-5", data.path().string(), true, true, {}, {}}, error));
+    EXPECT_THAT(error, HasSubstr("ram-mb="));
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.txt"));
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.lock"));
+}
+
+TEST_F(PageTest, PressAndAnswerSayWhyNot) {
+    std::unique_ptr<Page> page = open();
+    EXPECT_EQ(page->press("NoSuchButton"), "expected an object named 'NoSuchButton', got none");
+    EXPECT_EQ(page->answer("allow"), "the phone shows none, which takes no allow");
+}
+
+}  // namespace
+}  // namespace furrow::app::web

@@ -1,0 +1,307 @@
+// The page in headless Chromium, as a player meets it: the splash's cookie question answered, the
+// start-up advert closed, the menu's coin video paying 1000 coins that a reload still shows, the
+// page's recording replayed natively to the same saved progress; a second tab refused, a browser
+// without IndexedDB told so, a bad option shown, a lookup without CORS failed, a damaged store kept
+// aside. Screenshots go to FURROW_SCREENSHOTS (build/web/screenshots).
+'use strict';
+const assert = require('node:assert');
+const {test, before, after} = require('node:test');
+const {execFileSync} = require('node:child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {root, launch, serve_site, loopback_service, country_service} = require('./support.js');
+
+const shots = process.env.FURROW_SCREENSHOTS || path.join(root, 'build/web/screenshots');
+const native = process.env.FURROW_NATIVE_FURROW || path.join(root, 'build/release/app/furrow');
+const WAIT = {timeout: 20000, polling: 50};
+
+let browser, site, country;
+
+before(async function () {
+  fs.mkdirSync(shots, {recursive: true});
+  browser = await launch();
+  site = await serve_site();
+  country = await country_service('DE\n');
+});
+after(async function () {
+  if (browser) await browser.close();
+  if (site) await site.close();
+  if (country) await country.close();
+});
+
+function address(query) {
+  return site.url + '?seed=3&country-url=' + encodeURIComponent(country.url) + (query || '');
+}
+
+// A page whose console errors and page errors are kept, once the game has started or refused.
+async function open(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', function (m) { if (m.type() === 'error') page.errors.push('console: ' + m.text()); });
+  page.on('pageerror', function (e) { page.errors.push('page: ' + e.message); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.furrow && window.furrow.state !== 'loading', null, WAIT);
+  return page;
+}
+
+async function scene(page) {
+  return JSON.parse(await page.evaluate(() => window.furrow.scene()));
+}
+
+// Waits until CHECK (run in the page on the scene's JSON, with ARG) holds; a wait that runs out
+// fails with the scene as it stood.
+async function until(page, check, arg) {
+  try {
+    await page.waitForFunction(function ([source, value]) {
+      const s = JSON.parse(window.furrow.scene());
+      return s && new Function('s', 'arg', 'return (' + source + ')(s, arg);')(s, value);
+    }, [check.toString(), arg], WAIT);
+  } catch (e) {
+    throw new Error('the scene never came to ' + check + ':\n' + JSON.stringify(await scene(page), null, 1));
+  }
+  return scene(page);
+}
+
+async function press(page, name) {
+  assert.strictEqual(await page.evaluate((n) => window.furrow.press(n), name), '', 'pressing ' + name);
+}
+async function answer(page, word) {
+  assert.strictEqual(await page.evaluate((w) => window.furrow.answer(w), word), '', 'answering ' + word);
+}
+async function shot(page, name) {
+  await page.screenshot({path: path.join(shots, name + '.png'), fullPage: true});
+}
+
+// Past the ad network's consent form (asked once, in the European region the lookup found), the
+// start-up advert and the privacy notice, to the menu's buttons.
+async function to_the_menu(page) {
+  let s = await until(page, (s) => s.phone.screen === 'advert' || s.phone.screen === 'consent_form');
+  if (s.phone.screen === 'consent_form') {
+    await page.waitForSelector('button[data-answer="consent"]', WAIT);
+    await shot(page, 'consent-form');
+    await answer(page, 'consent');
+    await until(page, (s) => s.phone.screen === 'advert');
+  }
+  await answer(page, 'close-ad');
+  await until(page, (s, name) => s.buttons.concat(s.panel ? s.panel.buttons : []).some((b) => b.name === name && b.pressable),
+              'PrivacyAccept');
+  await press(page, 'PrivacyAccept');
+  return until(page, (s, name) => s.buttons.concat(s.panel ? s.panel.buttons : []).some((b) => b.name === name && b.pressable),
+               'WatchVideoForCoinsmain');
+}
+
+test('the coin video pays 1000 coins, kept over a reload; the recording replays natively', async function () {
+  const context = await browser.newContext();
+  const page = await open(context, address());
+  assert.strictEqual(await page.evaluate(() => window.furrow.state), 'running');
+  let s = await until(page, (s) => s.overlays.cookie_question);
+  assert.strictEqual(s.scene, 'Splash');
+  await shot(page, 'cookie-question');
+  await page.click('button[data-name="yesButton"]');
+
+  s = await to_the_menu(page);
+  assert.strictEqual(s.scene, 'Menu');
+  assert.strictEqual(s.coins, 0);
+  await shot(page, 'menu');
+  await press(page, 'WatchVideoForCoinsmain');
+  s = await until(page, (s) => s.phone.screen === 'advert' && s.phone.advert.format === 'rewarded');
+  assert.match(await page.evaluate(() => window.furrow.press('WatchVideoForCoinsmain')), /answer it first/);
+  await page.waitForSelector('#advert button[data-answer="close-ad"]', WAIT);
+  await shot(page, 'rewarded-advert');
+  await until(page, (s) => s.phone.advert && s.phone.advert.rewarded);
+  await answer(page, 'close-ad');
+  s = await until(page, (s) => s.coins === 1000 && s.save.synced);
+  await shot(page, 'coins-paid');
+
+  // The way on: the menu runs again and its buttons act.
+  const frame = s.frame;
+  s = await until(page, (s, f) => s.frame > f + 30, frame);
+  assert.strictEqual(s.phone.screen, 'none');
+
+  await page.click('#quit');
+  await until(page, (s) => s.quit === 'asking');
+  await page.waitForSelector('text=Quit Furrow?', WAIT);
+  await shot(page, 'quit-question');
+  await page.click('text=Yes, quit');
+  await until(page, (s) => s.quit === 'done');
+  await page.waitForSelector('text=Your progress is kept in this browser.', WAIT);
+  await shot(page, 'quit-done');
+  const recording = await page.evaluate(() => window.furrow.recording());
+  const prefs = await page.evaluate(() => window.furrow.prefs());
+  assert.match(prefs, /"CoinStatus" 1000/);
+  assert.match(prefs, /"UserCountry" "DE"/);
+  assert.deepStrictEqual(page.errors, []);
+
+  await page.reload();
+  await page.waitForFunction(() => window.furrow && window.furrow.state === 'running', null, WAIT);
+  s = await scene(page);
+  assert.strictEqual(s.overlays.cookie_question, false, 'the cookie answer was kept');
+  s = await to_the_menu(page);
+  assert.strictEqual(s.coins, 1000);
+  assert.strictEqual(s.overlays.cookie_question, false);
+  await shot(page, 'after-reload');
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furrow-page-replay-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'page.furrow'), recording);
+    execFileSync(native, ['run', path.join(dir, 'page.furrow'), '--data', path.join(dir, 'store')], {stdio: 'pipe'});
+    assert.strictEqual(fs.readFileSync(path.join(dir, 'store', 'prefs.txt'), 'utf8'), prefs);
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+test('a second tab of the site is refused and the first plays on', async function () {
+  const context = await browser.newContext();
+  const first = await open(context, address());
+  await until(first, (s) => s.overlays.cookie_question);
+  const second = await open(context, address());
+  assert.strictEqual(await second.evaluate(() => window.furrow.state), 'refused');
+  assert.match(await second.textContent('#notice'), /another tab of this site is playing Furrow/);
+  await shot(second, 'second-tab');
+  await press(first, 'yesButton');
+  const s = await scene(first);
+  await until(first, (s, f) => s.frame > f + 10, s.frame);
+  await context.close();
+});
+
+test('without IndexedDB the page says so and plays only when asked, without saving', async function () {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true}); });
+  const page = await open(context, address());
+  assert.strictEqual(await page.evaluate(() => window.furrow.state), 'asking-storage');
+  assert.match(await page.textContent('#notice'), /no IndexedDB/);
+  await shot(page, 'no-indexeddb');
+  await page.click('#play-without-saving');
+  await page.waitForFunction(() => window.furrow.state === 'running', null, WAIT);
+  await until(page, (s) => s.overlays.cookie_question);
+  await press(page, 'yesButton');
+  const s = await until(page, (s) => s.save.failed > 0);
+  assert.match(s.save.error, /keeps no saved progress/);
+  assert.ok(s.messages.some((m) => m.startsWith('Progress not saved')), JSON.stringify(s.messages));
+  await until(page, (s, f) => s.frame > f + 30, s.frame);
+  await shot(page, 'playing-without-saving');
+  await context.close();
+});
+
+test('an option out of range is refused on the page', async function () {
+  const context = await browser.newContext();
+  const page = await open(context, address('&ram-mb=lots'));
+  assert.strictEqual(await page.evaluate(() => window.furrow.state), 'refused');
+  assert.match(await page.textContent('#notice'), /ram-mb=: takes a decimal number/);
+  await shot(page, 'bad-option');
+  await context.close();
+});
+
+test('a lookup service without CORS is a failed lookup; nothing is stored', async function () {
+  const closed = await country_service('FR\n', false);
+  const context = await browser.newContext();
+  const page = await open(context, site.url + '?country-url=' + encodeURIComponent(closed.url));
+  await until(page, (s) => s.overlays.cookie_question);
+  await page.waitForFunction(() => window.furrow.log().includes('failed: connection error'), null, WAIT);
+  await press(page, 'yesButton');
+  await until(page, (s) => s.save.synced && s.save.saves > 0);
+  assert.doesNotMatch(await page.evaluate(() => window.furrow.prefs()), /UserCountry/);
+  await context.close();
+  await closed.close();
+});
+
+test('a damaged store in IndexedDB is kept aside and the game starts afresh', async function () {
+  const context = await browser.newContext();
+  const page = await open(context, address());
+  await until(page, (s) => s.overlays.cookie_question);
+  await press(page, 'yesButton');
+  await until(page, (s) => s.save.synced && s.save.saves > 0);
+  await page.evaluate(() => window.furrow.quit());
+  await page.evaluate(() => window.furrow.answerQuit(true));
+  await until(page, (s) => s.quit === 'done');
+  // The bytes IndexedDB holds for prefs.txt, damaged as a disk would damage them.
+  await page.evaluate(async function () {
+    const db = await new Promise(function (resolve, reject) {
+      const r = indexedDB.open('/furrow');
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    const files = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+    const record = await new Promise((resolve) => { const g = files.get('/furrow/prefs.txt'); g.onsuccess = () => resolve(g.result); });
+    record.contents = new TextEncoder().encode('"CoinStatus" 99999\nend 0 not-a-checksum\n');
+    await new Promise((resolve) => { files.put(record, '/furrow/prefs.txt').onsuccess = resolve; });
+    db.close();
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.furrow && window.furrow.state === 'running', null, WAIT);
+  await page.waitForFunction(() => window.furrow.log().includes('kept it as /furrow/prefs.txt.damaged-1'), null, WAIT);
+  const s = await until(page, (s) => s.overlays.cookie_question);
+  assert.strictEqual(s.overlays.cookie_question, true, 'started from defaults');
+  await shot(page, 'damaged-store');
+  await context.close();
+});
+
+test('a browser without WebAssembly gets a page saying so', async function () {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { Object.defineProperty(window, 'WebAssembly', {value: undefined, configurable: true}); });
+  const page = await context.newPage();
+  await page.goto(address());
+  await page.waitForSelector('text=This browser cannot run Furrow', WAIT);
+  assert.match(await page.textContent('main'), /needs WebAssembly/);
+  await shot(page, 'no-webassembly');
+  await context.close();
+});
+
+test('hiding the tab sends the game to the background and showing it brings it back', async function () {
+  const context = await browser.newContext();
+  const page = await open(context, address());
+  await until(page, (s) => s.overlays.cookie_question);
+  const visibility = async function (hidden) {
+    await page.evaluate(function (h) {
+      Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+      Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  };
+  await visibility(true);
+  let s = await until(page, (s) => s.background && s.phone.screen === 'background');
+  await visibility(false);
+  s = await until(page, (s) => !s.background);
+  // The way on: the game runs again and takes its buttons.
+  await press(page, 'yesButton');
+  await until(page, (s, f) => s.frame > f + 10, s.frame);
+  const recording = await page.evaluate(() => window.furrow.recording());
+  assert.match(recording, /\nbackground\n(.*\n)*foreground\n/);
+  await context.close();
+});
+
+test('a web request through fetch keeps to its limits and fails as the native client does', async function () {
+  const cors = {'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/plain'};
+  const cases = [
+    {name: 'a body past 1 KiB', answer: (q, r) => { r.writeHead(200, cors); r.end('x'.repeat(2048)); },
+     logged: 'failed: data processing error: the body is longer than 1024 bytes'},
+    {name: 'a status that is no success', answer: (q, r) => { r.writeHead(404, cors); r.end('DE'); },
+     logged: 'failed: protocol error: HTTP status 404'},
+    {name: 'a service that never answers', answer: () => {},
+     logged: 'failed: connection error: no answer within 10000 ms'},
+    {name: 'an address that is not http', url: 'ftp://127.0.0.1/country',
+     logged: 'failed: connection error: only http and https addresses are asked'},
+  ];
+  for (const c of cases) {
+    const service = c.answer ? await loopback_service(c.answer) : null;
+    const url = c.url || service.url;
+    const context = await browser.newContext();
+    const page = await open(context, site.url + '?country-url=' + encodeURIComponent(url));
+    await page.waitForFunction((text) => window.furrow.log().includes(text), c.logged, {timeout: 30000, polling: 100})
+      .catch(async function () {
+        assert.fail(c.name + ': the log never said "' + c.logged + '":\n' + await page.evaluate(() => window.furrow.log()));
+      });
+    // The way on: the game plays on past the failed lookup.
+    await until(page, (s) => s.overlays.cookie_question);
+    await press(page, 'yesButton');
+    const s = await scene(page);
+    await until(page, (s, f) => s.frame > f + 10, s.frame);
+    assert.doesNotMatch(await page.evaluate(() => window.furrow.prefs()), /UserCountry/, c.name);
+    await context.close();
+    if (service) await service.close();
+  }
+});
