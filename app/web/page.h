@@ -75,6 +75,8 @@ public:
     std::string recording() const { return recorder_.script(); }
     const play::LogPane& log() const { return log_pane_; }
     GameHost& host() { return *host_; }
+    // What the player can read and press now, with each button's key.
+    const play::UiView& ui() const { return ui_; }
 
 private:
     Page() = default;

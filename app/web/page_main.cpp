@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/web/page.h"
+#include "app/web/picture.h"
 #include "platform/device/url_opener.h"
 #include "platform/prefs/durable_storage.h"
 
@@ -36,6 +37,9 @@ public:
 std::unique_ptr<Page> page;
 ConsoleLog console_log;
 std::string text;
+// The view read once an animation frame: the scene, and the picture drawn from it.
+furrow::app::web::PictureExport picture_export;
+std::string viewed_scene, viewed_picture;
 
 const char* hand_out(std::string value) {
     text = std::move(value);
@@ -97,6 +101,25 @@ EMSCRIPTEN_KEEPALIVE const char* furrow_page_log() {
             out += "[" + std::string(furrow::engine::level_tag(line.entry.level)) + "] " + line.entry.text +
                    line.fold_mark() + "\n";
     return hand_out(std::move(out));
+}
+
+// Reads the scene and the picture once a frame; the picture's version, which the page redraws on.
+EMSCRIPTEN_KEEPALIVE double furrow_page_view() {
+    if (!page) return 0;
+    viewed_scene = page->scene_json();
+    viewed_picture = picture_export.picture(page->host().engine(), page->ui(),
+                                            furrow::app::web::without_clock(viewed_scene));
+    return static_cast<double>(picture_export.version());
+}
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_viewed_scene() { return viewed_scene.empty() ? "null" : viewed_scene.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_viewed_picture() {
+    return viewed_picture.empty() ? "null" : viewed_picture.c_str();
+}
+// Every trail's marks from the first, leaving the page's own picture as it stands.
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_whole_picture() {
+    if (!page) return "null";
+    furrow::app::web::PictureExport whole = picture_export;
+    return hand_out(whole.picture(page->host().engine(), page->ui(), {}, true));
 }
 
 }  // extern "C"
