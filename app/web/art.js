@@ -42,8 +42,8 @@ var furrowArt = (function () {
     for (const spot of spots) {
       const colour = spot[0], count = spot[1], radius = spot[2];
       g.fillStyle = colour;
-      for (let i = 0; i < count; ++i) {
-        const x = rnd() * size, y = rnd() * size, r = radius * (0.5 + rnd());
+      for (let i = 0; i < count * 3; ++i) {
+        const x = rnd() * size, y = rnd() * size, r = radius * 0.8 * (0.5 + rnd());
         g.beginPath();
         g.ellipse(x, y, r, r * (0.4 + rnd() * 0.6), rnd() * Math.PI, 0, Math.PI * 2);
         g.fill();
@@ -53,10 +53,10 @@ var furrowArt = (function () {
     return c;
   }
   function pattern(ctx, key, base, spots, ppm, metres) {
-    const tile = noiseTile(key, base, spots, 96, key.length * 7919 + 17);
+    const tile = noiseTile(key, base, spots, 192, key.length * 7919 + 17);
     const p = ctx.createPattern(tile, 'repeat');
     // One tile covers `metres` of ground at any zoom, so the ground stays still under the camera.
-    const scale = (metres * ppm) / 96;
+    const scale = (metres * ppm) / 192;
     if (p && p.setTransform) p.setTransform(new DOMMatrix([scale, 0, 0, scale, 0, 0]));
     return p;
   }

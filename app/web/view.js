@@ -549,10 +549,14 @@ var furrowView = (function () {
     g.addColorStop(0, '#1f4f8f');
     g.addColorStop(1, '#2f7fbf');
     art.box(ctx, r.x, r.y, r.width, r.height, 0, g, '#0c2a50', 1);
-    art.box(ctx, r.x + 4, r.y + 4, 30, 14, 3, '#f3c64b');
-    text(entry.b.test ? 'Test Ad' : 'Ad', r.x + 19, r.y + 11, 9, '#3a2a08', 'center', 800);
-    text('Fresh seed, fair prices — the village co-op', r.x + r.width / 2 + 14, r.y + r.height / 2, Math.min(14, r.height * 0.3),
-         '#fff', 'center', 600);
+    const badge = entry.b.test ? 'Test Ad' : 'Ad';
+    const bw = textWidth(badge, 10, 800) + 10;
+    art.box(ctx, r.x + 6, r.y + (r.height - 16) / 2, bw, 16, 3, '#f3c64b');
+    text(badge, r.x + 6 + bw / 2, r.y + r.height / 2, 10, '#3a2a08', 'center', 800);
+    let px = Math.min(14, r.height * 0.3);
+    const words = 'Village co-op: fresh seed, fair prices';
+    while (px > 8 && textWidth(words, px, 600) > r.width - bw - 24) px -= 1;
+    text(words, r.x + bw + 12 + (r.width - bw - 18) / 2, r.y + r.height / 2, px, '#fff', 'center', 600);
   }
 
   function typedLine(line, now) {
@@ -685,18 +689,26 @@ var furrowView = (function () {
       }
     }
 
-    // The cutscene: letterbox bars, the title, the line as it is typed.
+    // The cutscene: a band at the bottom with its title and the line as it is typed; the game's
+    // buttons keep clear of it, but for the skip button at its right.
     if (scene.cutscene) {
       const c = scene.cutscene;
-      const bh = Math.max(56, H * 0.13);
-      ctx.fillStyle = 'rgba(0,0,0,0.82)';
-      ctx.fillRect(0, objectiveBottom, W, bh * 0.6);
-      ctx.fillRect(0, bottom - bh, W, bh);
-      text(c.title, W / 2, objectiveBottom + bh * 0.3, 16 * s, '#f3c64b', 'center', 700);
+      const px = 15 * s;
+      const room = W - 40 - 110 * s;
       const line = typedLine(c.line, now);
       if (line !== (c.line || '')) busy = true;
-      const lines = wrap(line, 15 * s, W - 150 * s, 500);
-      lines.slice(-2).forEach(function (l, i) { text(l, 20, bottom - bh + 20 * s + i * 20 * s, 15 * s, '#fff', 'left', 500); });
+      const lines = wrap(c.line || '', px, room, 500).slice(0, 3);
+      const bh = 28 * s + lines.length * px * 1.35 + 16;
+      ctx.fillStyle = 'rgba(0,0,0,0.8)';
+      ctx.fillRect(0, bottom - bh, W, bh);
+      text(c.title, 20, bottom - bh + 16 * s, 13 * s, '#f3c64b', 'left', 700);
+      let left = line.length;
+      lines.forEach(function (l, i) {
+        const shown = l.slice(0, Math.max(0, left));
+        left -= l.length + 1;
+        text(shown, 20, bottom - bh + 28 * s + 8 + px * 0.68 + i * px * 1.35, px, '#fff', 'left', 500);
+      });
+      reserved.push({x: 0, y: bottom - bh, width: W - 110 * s, height: bh});
     } else {
       typedLine(null, now);
     }
@@ -856,7 +868,7 @@ var furrowView = (function () {
   function drawMessage(scene, now, s, bottom) {
     const latest = scene.messages[scene.messages.length - 1] || null;
     if (latest !== lastMessage.text) lastMessage = {text: latest, since: now};
-    if (!latest || now - lastMessage.since > 4000 || scene.phone.screen !== 'none') return;
+    if (!latest || now - lastMessage.since > 4000 || scene.phone.screen !== 'none' || scene.cutscene) return;
     const px = 13 * s, w = Math.min(W - 24, textWidth(latest, px, 600) + 24);
     const lines = wrap(latest, px, w - 20, 600);
     const h = lines.length * px * 1.35 + 12;

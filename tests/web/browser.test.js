@@ -72,13 +72,25 @@ async function answer(page, word) {
 async function shot(page, name) {
   await page.screenshot({path: path.join(shots, name + '.png'), fullPage: true});
 }
+// A click of the mouse in the middle of a rectangle the page drew.
+async function click(page, rect) {
+  assert.ok(rect, 'nothing drawn to click');
+  await page.mouse.click(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+function button_rect(s, name) {
+  const b = s.buttons.concat(s.panel ? s.panel.buttons : []).find((b) => b.name === name);
+  return b && b.rect;
+}
+function page_rect(s, name) {
+  return s.page.rects.find((r) => r.name === name) || null;
+}
 
 // Past the ad network's consent form (asked once, in the European region the lookup found), the
 // start-up advert and the privacy notice, to the menu's buttons.
 async function to_the_menu(page) {
   let s = await until(page, (s) => s.phone.screen === 'advert' || s.phone.screen === 'consent_form');
   if (s.phone.screen === 'consent_form') {
-    await page.waitForSelector('button[data-answer="consent"]', WAIT);
+    await until(page, (s) => s.phone.answer_rects.consent);
     await shot(page, 'consent-form');
     await answer(page, 'consent');
     await until(page, (s) => s.phone.screen === 'advert');
@@ -97,8 +109,9 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   assert.strictEqual(await page.evaluate(() => window.furrow.state), 'running');
   let s = await until(page, (s) => s.overlays.cookie_question);
   assert.strictEqual(s.scene, 'Splash');
+  s = await until(page, (s) => s.panel && s.panel.buttons.some((b) => b.name === 'yesButton' && b.rect));
   await shot(page, 'cookie-question');
-  await page.click('button[data-name="yesButton"]');
+  await click(page, button_rect(s, 'yesButton'));
 
   s = await to_the_menu(page);
   assert.strictEqual(s.scene, 'Menu');
@@ -107,7 +120,7 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   await press(page, 'WatchVideoForCoinsmain');
   s = await until(page, (s) => s.phone.screen === 'advert' && s.phone.advert.format === 'rewarded');
   assert.match(await page.evaluate(() => window.furrow.press('WatchVideoForCoinsmain')), /answer it first/);
-  await page.waitForSelector('#advert button[data-answer="close-ad"]', WAIT);
+  await until(page, (s) => s.phone.answer_rects['close-ad']);
   await shot(page, 'rewarded-advert');
   await until(page, (s) => s.phone.advert && s.phone.advert.rewarded);
   await answer(page, 'close-ad');
@@ -119,13 +132,11 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   s = await until(page, (s, f) => s.frame > f + 30, frame);
   assert.strictEqual(s.phone.screen, 'none');
 
-  await page.click('#quit');
-  await until(page, (s) => s.quit === 'asking');
-  await page.waitForSelector('text=Quit Furrow?', WAIT);
+  await click(page, page_rect(s, 'quit'));
+  s = await until(page, (s) => s.quit === 'asking' && s.page.rects.some((r) => r.name === 'quit-yes'));
   await shot(page, 'quit-question');
-  await page.click('text=Yes, quit');
-  await until(page, (s) => s.quit === 'done');
-  await page.waitForSelector('text=Your progress is kept in this browser.', WAIT);
+  await click(page, page_rect(s, 'quit-yes'));
+  s = await until(page, (s) => s.quit === 'done' && s.save.synced && s.page.rects.some((r) => r.name === 'play-again'));
   await shot(page, 'quit-done');
   const recording = await page.evaluate(() => window.furrow.recording());
   const prefs = await page.evaluate(() => window.furrow.prefs());
