@@ -457,7 +457,8 @@ var furrowArt = (function () {
     },
     '@': function (ctx, th, t) {  // the farmer, seen from above in the chosen character's clothes
       const c = CHARACTERS[th.character || 0] || CHARACTERS[0];
-      const s = Math.max(th.w, th.d);
+      // Drawn larger than his footprint: a person a metre across is a speck on a phone.
+      const s = Math.max(th.w, th.d) * 1.6;
       if (!th.seated) disc(ctx, 0.12 * s, 0.12 * s, 0.42 * s, 'rgba(20,30,10,0.25)');
       if (!th.seated && th.walking) {  // feet swing as he walks
         const step = Math.sin(t * 10) * 0.18 * s;

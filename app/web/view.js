@@ -329,7 +329,7 @@ var furrowView = (function () {
     const colour = b.chosen ? '#fff' : enabled ? '#3a2a08' : '#77705e';
     let caption = b.caption;
     let px = o.px || 15;
-    const room = r.width - 16 - (b.locked || b.chosen ? px * 1.3 : 0);
+    const room = r.width - 16 - (b.locked || b.chosen ? px * 1.3 : 0) - (b.key && o.keys ? 16 : 0);
     while (px > 9 && textWidth(caption, px, 600) > room) px -= 1;
     let cx = r.x + r.width / 2;
     if (b.locked) {
@@ -339,8 +339,13 @@ var furrowView = (function () {
       tick(r.x + 12 + px * 0.4, r.y + r.height / 2, px * 0.8);
       cx += px * 0.6;
     }
-    text(caption, cx, r.y + r.height / 2 + (pressed ? 1 : 0), px, colour, 'center', 600);
-    if (b.key && o.keys) text(b.key, r.x + r.width - 8, r.y + 9, 10, 'rgba(40,30,10,0.55)', 'right', 700);
+    if (b.locked && b.level > 0 && r.height >= 2.6 * px) {  // why it cannot be played yet
+      text(caption, cx, r.y + r.height * 0.36, px, colour, 'center', 600);
+      text('Finish level ' + b.level + ' first', cx, r.y + r.height * 0.72, px * 0.72, colour, 'center', 500);
+    } else {
+      text(caption, cx, r.y + r.height / 2 + (pressed ? 1 : 0), px, colour, 'center', 600);
+    }
+    if (b.key && o.keys) text(b.key, r.x + r.width - 9, r.y + 8, 9, 'rgba(40,30,10,0.5)', 'right', 700);
   }
   function lock(x, y, s, colour) {
     ctx.strokeStyle = colour;
@@ -394,8 +399,9 @@ var furrowView = (function () {
       for (const item of row.items) {
         let w, h;
         if (item.type === 'button') {
-          w = Math.min(width, Math.max(96 * s, textWidth(item.b.caption, px, 600) + 36 * s + (item.b.locked || item.b.chosen ? px : 0)));
-          h = bh;
+          w = Math.min(width, Math.max(96 * s, textWidth(item.b.caption, px, 600) + 36 * s + 16 + (item.b.locked || item.b.chosen ? px : 0)));
+          h = item.b.locked && item.b.level > 0 ? Math.round(bh * 1.3) : bh;
+          if (item.b.locked && item.b.level > 0) w = Math.max(w, Math.min(width, textWidth('Finish level 00 first', px * 0.72, 500) + 40 * s));
         } else if (item.type === 'bar') {
           w = width;
           h = 30 * s;
@@ -577,7 +583,7 @@ var furrowView = (function () {
     for (const b of buttons) {
       const info = layout[b.name] || {};
       const at = info.at || [GAME_W / 2, GAME_H / 2];
-      const w = Math.max(88 * s, textWidth(b.caption, 15 * s, 600) + 30 * s);
+      const w = Math.max(88 * s, textWidth(b.caption, 15 * s, 600) + 30 * s + 16);
       let x = (at[0] / GAME_W) * W - w / 2, y = (at[1] / GAME_H) * H - h / 2;
       x = Math.max(8, Math.min(W - w - 8, x));
       y = Math.max(top + 8, Math.min(bottom - h - 8, y));
@@ -742,14 +748,13 @@ var furrowView = (function () {
                Object.assign({}, ui, {ink: '#2d2a22'}), layerActive.hud, ui.keys);
     }
 
-    for (const entry of banners.list) drawBanner(entry);
-
     if (scene.panel) drawPanel(scene.panel, picture.layout, Object.assign({}, ui, {active: layerActive.panel}), top, bottom);
+    // The banners are the phone's: over the game's panels too, at their anchors.
+    for (const entry of banners.list) drawBanner(entry);
 
     drawPhone(scene, now, s);
     drawQuit(scene, s);
-    drawMessage(scene, now, s, bottom);
-    return busy;
+    return drawMessage(scene, now, s, bottom) || busy;
   }
 
   // --- the phone's own screens, over everything the game draws ---
@@ -868,7 +873,7 @@ var furrowView = (function () {
   function drawMessage(scene, now, s, bottom) {
     const latest = scene.messages[scene.messages.length - 1] || null;
     if (latest !== lastMessage.text) lastMessage = {text: latest, since: now};
-    if (!latest || now - lastMessage.since > 4000 || scene.phone.screen !== 'none' || scene.cutscene) return;
+    if (!latest || now - lastMessage.since > 4000 || scene.phone.screen !== 'none' || scene.cutscene) return false;
     const px = 13 * s, w = Math.min(W - 24, textWidth(latest, px, 600) + 24);
     const lines = wrap(latest, px, w - 20, 600);
     const h = lines.length * px * 1.35 + 12;
@@ -877,6 +882,7 @@ var furrowView = (function () {
     art.box(ctx, (W - w) / 2, y, w, h, 10, 'rgba(25,30,20,0.8)');
     lines.forEach(function (l, i) { text(l, W / 2, y + 6 + px * 0.68 + i * px * 1.35, px, '#fff', 'center', 600); });
     ctx.globalAlpha = 1;
+    return true;  // it fades and goes: draw again
   }
 
   // The rectangle a finger at (x, y) hits, topmost first, among those that take a press now.
