@@ -53,7 +53,7 @@ async function until(page, check, arg) {
       return s && new Function('s', 'arg', helpers + 'return (' + source + ')(s, arg);')(s, value);
     }, [check.toString(), buttons.toString() + drawn.toString(), arg], WAIT);
   } catch (e) {
-    throw new Error('the scene never came to ' + check + ':\n' + JSON.stringify(await scene(page), null, 1));
+    throw new Error('the scene never came to ' + check + ' (' + JSON.stringify(arg) + '):\n' + JSON.stringify(await scene(page), null, 1));
   }
   return scene(page);
 }
@@ -118,7 +118,7 @@ async function shot(page, name) {
 // From the splash, by the player's own taps, to the career's first level.
 async function to_level_one(page, how, prefix) {
   let s = await until(page, (s) => s.overlays.cookie_question && s.panel && s.panel.buttons.some((b) => b.rect));
-  if (prefix) await shot(page, prefix + 'splash');
+  if (prefix !== null) await shot(page, prefix + 'splash');
   await tap(page, 'yesButton', how);
   s = await until(page, (s) => s.phone.screen === 'advert' || s.phone.screen === 'consent_form');
   if (s.phone.screen === 'consent_form') {
@@ -126,11 +126,11 @@ async function to_level_one(page, how, prefix) {
     s = await until(page, (s) => s.phone.screen === 'advert');
   }
   await until(page, (s) => s.phone.answer_rects['close-ad']);
-  if (prefix) await shot(page, prefix + 'advert');
+  if (prefix !== null) await shot(page, prefix + 'advert');
   await answer(page, 'close-ad', how);
   await tap(page, 'PrivacyAccept', how);
   await until(page, (s) => drawn(s, 'ShopButton'));
-  if (prefix) {
+  if (prefix !== null) {
     await shot(page, prefix + 'menu');
     await tap(page, 'ShopButton', how);
     await until(page, (s) => drawn(s, 'ShopBack'));
@@ -142,7 +142,7 @@ async function to_level_one(page, how, prefix) {
   s = await until(page, (s) => drawn(s, 'CareerLevelSelection0'));
   const locked = buttons(s).filter((b) => b.locked);
   assert.ok(locked.length > 0, 'a fresh career has locked levels');
-  if (prefix) await shot(page, prefix + 'levels');
+  if (prefix !== null) await shot(page, prefix + 'levels');
   await tap(page, 'CareerLevelSelection0', how);
   await tap(page, 'CareerNextButton', how);
   return until(page, (s) => s.scene === 'Gameplay' && s.objective && !s.panel);
