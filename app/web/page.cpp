@@ -10,6 +10,7 @@
 #include "app/runner/runner.h"
 #include "platform/ads/ad_network.h"
 #include "platform/device/device.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/pointer_trigger.h"
 #include "platform/ui/ui.h"
@@ -236,6 +237,15 @@ void Page::set_hidden(bool hidden) {
     engine.set_background(hidden);
     recorder_.command(hidden ? "background" : "foreground");
     read();
+}
+
+void Page::drive(float x, float z, bool brake) {
+    if (quit_ != QuitState::playing) return;
+    auto* input = host_->engine().find_system<engine::Input>();
+    if (!input) return;
+    input->set_move(x, z);
+    input->set_brake(brake);
+    recorder_.input(input->horizontal(), input->vertical(), input->brake());
 }
 
 void Page::ask_to_quit() {

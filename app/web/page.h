@@ -67,6 +67,9 @@ public:
     // A phone screen's answer: "close-ad", "consent" or "decline", "allow" or "deny".
     std::string answer(std::string_view word);
     void set_hidden(bool hidden);
+    // The steering and throttle (-1..1) and the brake the page's fingers and keys hold now, for
+    // the frames that follow; recorded as the terminal records its keys.
+    void drive(float x, float z, bool brake);
 
     void ask_to_quit();
     void confirm_quit(bool yes);

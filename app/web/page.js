@@ -173,9 +173,15 @@
     window.addEventListener('keydown', wake, true);
     window.addEventListener('resize', function () { furrowView.fit(); dirty = true; });
 
-    let version = -1, busy = false, last = null;
+    let version = -1, busy = false, last = null, lastInput = null;
     const tick = function (now) {
       const begin = performance.now();
+      const held = furrowControls.input();
+      // Only a change goes to the game, so the recording holds one line per change.
+      if (!lastInput || held.x !== lastInput.x || held.z !== lastInput.z || held.brake !== lastInput.brake) {
+        call.drive(held.x, held.z, held.brake ? 1 : 0);
+        lastInput = held;
+      }
       call.frame(now);
       const v = call.view();
       if (api.firstFrameMs === null && v > 0) api.firstFrameMs = performance.now();
@@ -216,6 +222,7 @@
       press: Module.cwrap('furrow_page_press', 'string', ['string']),
       answer: Module.cwrap('furrow_page_answer', 'string', ['string']),
       hidden: Module.cwrap('furrow_page_hidden', null, ['number']),
+      drive: Module.cwrap('furrow_page_drive', null, ['number', 'number', 'number']),
       quit: Module.cwrap('furrow_page_quit', null, ['number']),
       recording: Module.cwrap('furrow_page_recording', 'string', []),
       view: Module.cwrap('furrow_page_view', 'number', []),

@@ -84,6 +84,10 @@ EMSCRIPTEN_KEEPALIVE void furrow_page_hidden(int hidden) {
     if (page) page->set_hidden(hidden != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void furrow_page_drive(double x, double z, int brake) {
+    if (page) page->drive(static_cast<float>(x), static_cast<float>(z), brake != 0);
+}
+
 // 0 asks, 1 answers yes, 2 answers no.
 EMSCRIPTEN_KEEPALIVE void furrow_page_quit(int step) {
     if (!page) return;

@@ -211,7 +211,7 @@ test('a press that slides off its button does not click; a tap after it does', a
   await context.close();
 });
 
-test('a finger on the stick lets go when the tab is hidden or the screen turns', async function () {
+test('a finger on the stick walks the farmer and lets go when the tab is hidden or the screen turns', async function () {
   const {context, page} = await open(PHONE);
   const cdp = await context.newCDPSession(page);
   await to_level_one(page, 'touch', null);
@@ -225,7 +225,12 @@ test('a finger on the stick lets go when the tab is hidden or the screen turns',
     const held = await until(page, (s) => s.page.held.includes('stick') && s.page.input.z > 0.5);
     assert.ok(Math.abs(held.page.input.x) < 0.2, JSON.stringify(held.page.input));
   };
+  const at = async () => JSON.parse(await page.evaluate(() => window.furrow.picture())).focus.at;
+  const from = await at();
   await hold();
+  // The farmer walks north while the finger holds the stick up, and the recording has it.
+  await page.waitForFunction((z) => JSON.parse(window.furrow.picture()).focus.at[1] > z + 1, from[1], WAIT);
+  assert.match(await page.evaluate(() => window.furrow.recording()), /\nstick \S+ (0\.9|1\b)/);
   await page.evaluate(function () {
     Object.defineProperty(document, 'hidden', {value: true, configurable: true});
     document.dispatchEvent(new Event('visibilitychange'));
@@ -239,9 +244,16 @@ test('a finger on the stick lets go when the tab is hidden or the screen turns',
   });
   s = await until(page, (s) => !s.background);
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  // The farmer walked onto the tractor's spot: aboard, the pedals are drawn (after the app-open
+  // advert that coming back may bring, closed by touch).
+  s = await until(page, (s) => s.phone.screen === 'advert' || s.page.controls.some((c) => c.name === 'accelerator'));
+  if (s.phone.screen === 'advert') await answer(page, 'close-ad', 'touch');
+  s = await until(page, (s) => s.page.controls.some((c) => c.name === 'accelerator'));
+  const pedal = middle(s.page.controls.find((c) => c.name === 'accelerator'));
 
   // Turned mid-level: the screen is laid out again, the game runs on, nothing is held.
-  await hold();
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: pedal.x, y: pedal.y, id: 8}]});
+  await until(page, (s) => s.page.held.includes('accelerator') && s.page.input.z === 1);
   const frame = (await scene(page)).frame;
   await page.setViewportSize({width: 915, height: 412});
   s = await until(page, (s, f) => s.page.screen.width === 915 && s.frame > f + 10 && s.page.held.length === 0, frame);
