@@ -1,10 +1,10 @@
 #include "platform/engine/portable_math.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -26,6 +26,15 @@ namespace furrow::engine::portable {
 namespace {
 
 using tables::Pair;
+
+// The bits of one type read as another (the web build's standard library has no std::bit_cast).
+template <class To, class From>
+To same_bits(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr float kNaNFloat = std::numeric_limits<float>::quiet_NaN();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -74,21 +83,21 @@ double nearest_whole(double v) {
 }
 
 double power_of_two(int n) {  // 2^n for a normal result
-    return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
+    return same_bits<double>(static_cast<std::uint64_t>(n + 1023) << 52);
 }
 
 // The float nearest to hi + lo. Rounding hi alone is wrong only when hi lies exactly halfway
 // between two floats (lo cannot carry the sum past such a point, which is a double itself): then
 // lo decides, by moving hi one double its way.
 float nearest_float(Pair v) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(v.hi);
+    std::uint64_t bits = same_bits<std::uint64_t>(v.hi);
     const int exponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
     // The double bits below a float's last place: 29 for a normal float, more below.
     const int below = exponent >= -126 ? 29 : std::min(53, 29 - 126 - exponent);
     const std::uint64_t mask = (std::uint64_t{1} << below) - 1;
     if (v.lo != 0 && (bits & mask) == std::uint64_t{1} << (below - 1))
         bits += (v.lo > 0) == (v.hi > 0) ? 1 : std::uint64_t(-1);
-    return static_cast<float>(std::bit_cast<double>(bits));
+    return static_cast<float>(same_bits<double>(bits));
 }
 
 // ---------------------------------------------------------------- reduction by pi/2
@@ -116,7 +125,7 @@ Reduced reduce_moderate(double x) {
 // the 224 bits of 2/pi that matter at this exponent (those above are worth multiples of 4, those
 // below less than 2^-138), a whole-number product whose bits below the point are r / (pi/2).
 Reduced reduce_large(double x) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t bits = same_bits<std::uint64_t>(x);
     const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const std::uint64_t m_words[2] = {m & 0xffffffffu, m >> 32};

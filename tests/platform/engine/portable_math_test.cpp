@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -17,6 +17,23 @@
 
 namespace furrow::engine {
 namespace {
+
+// A result's bits, and a float of given bits (the web build's standard library has no std::bit_cast).
+std::uint32_t bits(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+std::uint64_t bits(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+float float_of(std::uint32_t b) {
+    float x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
 
 enum class Fn { sin, cos, tan };
 
@@ -295,16 +312,16 @@ constexpr TwoArguments<double, std::uint64_t> kDoubleAtan2Results[] = {
 
 TEST(PortableMath, FloatResultsAreTheseBits) {
     for (const auto& c : kFloatResults)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(ours(c.fn, c.x)), c.bits) << call(name(c.fn), c.x);
+        EXPECT_EQ(bits(ours(c.fn, c.x)), c.bits) << call(name(c.fn), c.x);
     for (const auto& c : kFloatAtan2Results)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(portable::atan2(c.y, c.x)), c.bits) << call("atan2", c.y, c.x);
+        EXPECT_EQ(bits(portable::atan2(c.y, c.x)), c.bits) << call("atan2", c.y, c.x);
 }
 
 TEST(PortableMath, DoubleResultsAreTheseBits) {
     for (const auto& c : kDoubleResults)
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(ours(c.fn, c.x)), c.bits) << call(name(c.fn), c.x);
+        EXPECT_EQ(bits(ours(c.fn, c.x)), c.bits) << call(name(c.fn), c.x);
     for (const auto& c : kDoubleAtan2Results)
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(portable::atan2(c.y, c.x)), c.bits) << call("atan2", c.y, c.x);
+        EXPECT_EQ(bits(portable::atan2(c.y, c.x)), c.bits) << call("atan2", c.y, c.x);
 }
 
 // Whether the long double reference settles the float rounding: it is not when the reference lies
@@ -322,8 +339,8 @@ constexpr bool kLongDoubleIsWider = std::numeric_limits<long double>::digits >= 
 // A float every 4093 bit patterns, both signs, from subnormals to the largest.
 template <class F>
 void every_4093rd_float(F&& check) {
-    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4093) {
-        const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    for (std::uint64_t pattern = 0; pattern < (std::uint64_t{1} << 32); pattern += 4093) {
+        const float x = float_of(static_cast<std::uint32_t>(pattern));
         if (std::isfinite(x)) check(x);
     }
 }
@@ -334,21 +351,21 @@ TEST(PortableMath, FloatFormsAreCorrectlyRounded) {
         every_4093rd_float([&](float x) {
             const long double exact = reference(fn, x);
             if (!rounding_is_settled(exact)) return;
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(ours(fn, x)), std::bit_cast<std::uint32_t>(static_cast<float>(exact)))
+            ASSERT_EQ(bits(ours(fn, x)), bits(static_cast<float>(exact)))
                 << call(name(fn), x);
         });
     std::mt19937 random(17);
     const auto check = [](float y, float x) {
         const long double exact = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
         if (!rounding_is_settled(exact)) return;
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(portable::atan2(y, x)), std::bit_cast<std::uint32_t>(static_cast<float>(exact)))
+        ASSERT_EQ(bits(portable::atan2(y, x)), bits(static_cast<float>(exact)))
             << call("atan2", y, x);
     };
     every_4093rd_float([&](float y) {
         check(y, 1.0f);
         check(1.0f, y);
         // Any other float, and one a little off the same direction.
-        const float x = std::bit_cast<float>(static_cast<std::uint32_t>(random() & 0xff7fffffu));
+        const float x = float_of(static_cast<std::uint32_t>(random() & 0xff7fffffu));
         check(y, x);
         check(y, -y * 0.999f);
     });
@@ -404,15 +421,15 @@ TEST(PortableMath, DoubleFormsAreWithinOneUlp) {
 // sin and tan are odd, cos is even, to the bit, as the reduction takes the sign off first.
 TEST(PortableMath, SymmetricToTheBit) {
     every_4093rd_float([](float x) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(portable::sin(-x)), std::bit_cast<std::uint32_t>(-portable::sin(x)));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(portable::cos(-x)), std::bit_cast<std::uint32_t>(portable::cos(x)));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(portable::tan(-x)), std::bit_cast<std::uint32_t>(-portable::tan(x)));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(portable::atan2(-x, 2.0f)),
-                  std::bit_cast<std::uint32_t>(-portable::atan2(x, 2.0f)));
+        EXPECT_EQ(bits(portable::sin(-x)), bits(-portable::sin(x)));
+        EXPECT_EQ(bits(portable::cos(-x)), bits(portable::cos(x)));
+        EXPECT_EQ(bits(portable::tan(-x)), bits(-portable::tan(x)));
+        EXPECT_EQ(bits(portable::atan2(-x, 2.0f)),
+                  bits(-portable::atan2(x, 2.0f)));
     });
     sweep_doubles([](double x) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(portable::sin(-x)), std::bit_cast<std::uint64_t>(-portable::sin(x)));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(portable::cos(-x)), std::bit_cast<std::uint64_t>(portable::cos(x)));
+        EXPECT_EQ(bits(portable::sin(-x)), bits(-portable::sin(x)));
+        EXPECT_EQ(bits(portable::cos(-x)), bits(portable::cos(x)));
     });
 }
 
