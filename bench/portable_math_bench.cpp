@@ -3,10 +3,11 @@
 // large ones. Each iteration times a pass of ours and a pass of the library's over the same
 // arguments, taking turns at going first; the ratio of the two totals is the figure.
 //
-// Target: none of the float forms, which the game calls, more than 8 times the library's time on
-// the game's arguments. Ours work in pairs of doubles where the library works in one, for the last
-// bit; the game makes some 45 such calls a frame (1.6 million in the bot's career of about 600 game
-// seconds), so even 8 times the library's few nanoseconds is under 2 microseconds of a 16.7 ms frame.
+// Target: none of the float forms, which the game calls, more than 5 times the library's time on
+// the game's arguments. Ours reduce the argument exactly and settle the last bit, which the
+// library's need not; the game makes some 45 such calls a frame (1.6 million in the bot's career of
+// about 600 game seconds), so even 5 times the library's few nanoseconds is a microsecond of a
+// 16.7 ms frame.
 
 #include <benchmark/benchmark.h>
 
@@ -109,10 +110,10 @@ void register_all() {
 }
 
 const std::vector<Target> kTargets = {
-    {"sinf_in_a_turn", "ratio", "sinf, ours / the C library's", 8.0},
-    {"cosf_in_a_turn", "ratio", "cosf, ours / the C library's", 8.0},
-    {"tanf_steering", "ratio", "tanf, ours / the C library's", 8.0},
-    {"atan2f_directions", "ratio", "atan2f, ours / the C library's", 8.0},
+    {"sinf_in_a_turn", "ratio", "sinf, ours / the C library's", 5.0},
+    {"cosf_in_a_turn", "ratio", "cosf, ours / the C library's", 5.0},
+    {"tanf_steering", "ratio", "tanf, ours / the C library's", 5.0},
+    {"atan2f_directions", "ratio", "atan2f, ours / the C library's", 5.0},
 };
 
 }  // namespace

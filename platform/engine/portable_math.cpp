@@ -16,7 +16,8 @@
 // smaller to the larger coordinate, atan t = atan(j/64) + atan((t - j/64) / (1 + t j/64)), then
 // the quadrant. Every step keeps an unevaluated sum hi + lo good to about 2^-64 of the result
 // (error-free sums and Dekker's products stand in for the wider arithmetic), so the one rounding
-// at the end gives the correctly rounded float, and a double within a hair of half an ulp.
+// at the end gives the correctly rounded float, and a double within a hair of half an ulp. A float
+// is worked in plain double first, the same way, and takes the pair only near a rounding point.
 
 // The error-free sums and products need each operation rounded once, to its own type, as SSE2 and
 // WebAssembly do; extended-precision registers (x87) would break them.
@@ -200,36 +201,89 @@ Offset offset_from_table(Pair r) {
     return {static_cast<int>(j), d, r.lo, u, v};
 }
 
-// a cos(d) + b sin(d), for a and b the sin and cos of j/64 in the order wanted.
-Pair combine(Pair a, Pair b, const Offset& o) {
-    const Pair bd = two_product(b.hi, o.d);
-    const Pair sum = two_sum(a.hi, bd.hi);
-    const double small = sum.lo + bd.lo + a.lo + b.lo * o.d + b.hi * o.dl + (b.hi * o.v - a.hi * o.u);
+// The table's sin and cos of j/64 in the order that gives sin r (a = sin, b = cos) or cos r
+// (a = cos, b = -sin) as a cos(d) + b sin(d).
+struct Entries {
+    Pair a, b;
+};
+
+Entries entries(const Offset& o, bool cosine) {
+    const Pair s = o.j < 0 ? negate(tables::kSinTable[-o.j]) : tables::kSinTable[o.j];
+    const Pair c = tables::kCosTable[o.j < 0 ? -o.j : o.j];
+    return cosine ? Entries{c, negate(s)} : Entries{s, c};
+}
+
+Pair combine(const Entries& e, const Offset& o) {
+    const Pair bd = two_product(e.b.hi, o.d);
+    const Pair sum = two_sum(e.a.hi, bd.hi);
+    const double small =
+        sum.lo + bd.lo + e.a.lo + e.b.lo * o.d + e.b.hi * o.dl + (e.b.hi * o.v - e.a.hi * o.u);
     return two_sum(sum.hi, small);
 }
 
-Pair table_sin(int j) { return j < 0 ? negate(tables::kSinTable[-j]) : tables::kSinTable[j]; }
-Pair table_cos(int j) { return tables::kCosTable[j < 0 ? -j : j]; }
-Pair sin_at(const Offset& o) { return combine(table_sin(o.j), table_cos(o.j), o); }
-Pair cos_at(const Offset& o) { return combine(table_cos(o.j), negate(table_sin(o.j)), o); }
+// The same in plain double, good to about 2^-52.
+double combine_quick(const Entries& e, const Offset& o) {
+    return e.a.hi + (e.b.hi * o.d + ((e.b.hi * (o.dl + o.v) - e.a.hi * o.u) + e.a.lo));
+}
 
 // sin(x + turns pi/2) for finite x: turns 0 is sin x, 1 is cos x.
 Pair sine(double x, unsigned turns) {
     const Reduced red = reduce(x);
     const Offset o = offset_from_table(red.r);
     const unsigned q = (red.quadrant + turns) & 3u;
-    const Pair v = (q & 1u) ? cos_at(o) : sin_at(o);
+    const Pair v = combine(entries(o, q & 1u), o);
     return (q & 2u) ? negate(v) : v;
 }
 
 Pair tangent(double x) {
     const Reduced red = reduce(x);
     const Offset o = offset_from_table(red.r);
-    const Pair s = sin_at(o), c = cos_at(o);
+    const Pair s = combine(entries(o, false), o), c = combine(entries(o, true), o);
     return (red.quadrant & 1u) ? negate(divide(c, s)) : divide(s, c);
 }
 
+// ---------------------------------------------------------------- floats the quick way
+
+// A float's result is first worked in plain double, good to about 2^-51, and rounded from there
+// unless it lies within 2^-46 of a point halfway between two floats (one result in two million);
+// then the pair decides. Whether every value that near y rounds to y's float: y is at least 128
+// doubles (2^-46 of y or more) away from such a point, and the float is a normal one.
+bool rounds_safely(double y) {
+    const std::uint64_t bits = same_bits<std::uint64_t>(y);
+    if ((bits & 0x7ff0000000000000u) < std::uint64_t{1023 - 126} << 52) return false;
+    const auto below = static_cast<std::int64_t>(bits & 0x1fffffffu) - 0x10000000;  // from halfway
+    return below > 128 || below < -128;
+}
+
+float sine_float(double x, unsigned turns) {
+    const Reduced red = reduce(x);
+    const Offset o = offset_from_table(red.r);
+    const unsigned q = (red.quadrant + turns) & 3u;
+    const Entries e = entries(o, q & 1u);
+    const double quick = combine_quick(e, o);
+    const float v = rounds_safely(quick) ? static_cast<float>(quick) : nearest_float(combine(e, o));
+    return (q & 2u) ? -v : v;
+}
+
+float tangent_float(double x) {
+    const Reduced red = reduce(x);
+    const Offset o = offset_from_table(red.r);
+    const Entries es = entries(o, false), ec = entries(o, true);
+    const double s = combine_quick(es, o), c = combine_quick(ec, o);
+    const bool odd = red.quadrant & 1u;
+    const double quick = odd ? -c / s : s / c;
+    if (rounds_safely(quick)) return static_cast<float>(quick);
+    const Pair ps = combine(es, o), pc = combine(ec, o);
+    return nearest_float(odd ? negate(divide(pc, ps)) : divide(ps, pc));
+}
+
 // ---------------------------------------------------------------- atan2
+
+// atan d - d for |d| <= 1/128.
+double atan_beyond_linear(double d) {
+    const double z = d * d;
+    return d * z * (-1.0 / 3 + z * (1.0 / 5 + z * (-1.0 / 7 + z * (1.0 / 9))));
+}
 
 // atan t for 0 <= t <= 1.
 Pair arctangent(Pair t) {
@@ -239,11 +293,9 @@ Pair arctangent(Pair t) {
     const Pair tc = two_product(t.hi, c);
     const Pair one = two_sum(1.0, tc.hi);
     const Pair d = divide(above, two_sum(one.hi, one.lo + tc.lo + t.lo * c));
-    const double z = d.hi * d.hi;
-    const double w = d.hi * z * (-1.0 / 3 + z * (1.0 / 5 + z * (-1.0 / 7 + z * (1.0 / 9))));
     const Pair& a = tables::kAtanTable[static_cast<int>(j)];
     const Pair s = two_sum(a.hi, d.hi);
-    return two_sum(s.hi, s.lo + a.lo + d.lo + w);
+    return two_sum(s.hi, s.lo + a.lo + d.lo + atan_beyond_linear(d.hi));
 }
 
 // Finite y and x, neither zero.
@@ -268,6 +320,22 @@ Pair arctangent2(double y, double x) {
     if (steep) a = add(tables::kHalfPi, negate(a));
     if (x < 0) a = add(tables::kPi, negate(a));
     return y < 0 ? negate(a) : a;
+}
+
+// The same for float y and x in plain double, good to about 2^-51 (see rounds_safely): their
+// ratio is always a normal double.
+double arctangent2_quick(double y, double x) {
+    const double ay = std::fabs(y), ax = std::fabs(x);
+    const bool steep = ay > ax;
+    const double t = steep ? ax / ay : ay / ax;
+    const double j = nearest_whole(t * 64);
+    const double c = j / 64;
+    const double d = (t - c) / (1 + t * c);
+    const Pair& a = tables::kAtanTable[static_cast<int>(j)];
+    double angle = a.hi + (d + (atan_beyond_linear(d) + a.lo));
+    if (steep) angle = (tables::kHalfPi.hi - angle) + tables::kHalfPi.lo;
+    if (x < 0) angle = (tables::kPi.hi - angle) + tables::kPi.lo;
+    return y < 0 ? -angle : angle;
 }
 
 // The C standard's values where y or x is a zero or an infinity (neither is NaN).
@@ -296,23 +364,24 @@ constexpr double kTiny = 0x1p-27;
 
 float sin(float x) {
     if (!std::isfinite(x)) return kNaNFloat;
-    return std::fabs(x) < kTiny ? x : nearest_float(sine(x, 0));
+    return std::fabs(x) < kTiny ? x : sine_float(x, 0);
 }
 
 float cos(float x) {
     if (!std::isfinite(x)) return kNaNFloat;
-    return std::fabs(x) < kTiny ? 1.0f : nearest_float(sine(x, 1));
+    return std::fabs(x) < kTiny ? 1.0f : sine_float(x, 1);
 }
 
 float tan(float x) {
     if (!std::isfinite(x)) return kNaNFloat;
-    return std::fabs(x) < kTiny ? x : nearest_float(tangent(x));
+    return std::fabs(x) < kTiny ? x : tangent_float(x);
 }
 
 float atan2(float y, float x) {
     if (std::isnan(y) || std::isnan(x)) return kNaNFloat;
     if (const std::optional<Pair> special = arctangent2_special(y, x)) return nearest_float(*special);
-    return nearest_float(arctangent2(y, x));
+    const double quick = arctangent2_quick(y, x);
+    return rounds_safely(quick) ? static_cast<float>(quick) : nearest_float(arctangent2(y, x));
 }
 
 double sin(double x) {

@@ -168,10 +168,12 @@ constexpr OneArgument<float, std::uint32_t> kFloatResults[] = {
     {Fn::tan, kFloatInf, 0x7fc00000},
     {Fn::tan, -kFloatInf, 0x7fc00000},
     {Fn::tan, kFloatNaN, 0x7fc00000},
-    // Results whose nearest double lies exactly halfway between two floats: the low part decides.
+    // Results so near halfway between two floats that plain double would round them the wrong way,
+    // or whose nearest double lies exactly halfway: only the pair of doubles settles them.
     {Fn::sin, 0x1.33333p+13f, 0xbeb1fa5d},
     {Fn::cos, 0x1.887814p+51f, 0x3f425f62},
     {Fn::cos, 0x1.3170fp+63f, 0x3f7f14bb},
+    {Fn::cos, 0x1.2b9622p+67f, 0x3f78142f},
     {Fn::tan, 0x1.fa6748p+64f, 0x3fd06c8c},
 };
 
@@ -213,7 +215,10 @@ constexpr TwoArguments<float, std::uint32_t> kFloatAtan2Results[] = {
     {0x1.93e594p+99f, 0x1.4484cp-100f, 0x3fc90fdb},
     {0x1.4484cp-100f, -0x1.93e594p+99f, 0x40490fdb},
     {0x1.5p-3f, -0x1.fp+4f, 0x4048b925},
-    {0x1.1ad646p-4f, 0x1p+0f, 0x3d8d31c3},  // halfway in double, as above
+    // Near halfway, as above.
+    {0x1.1ad646p-4f, 0x1p+0f, 0x3d8d31c3},
+    {0x1.110b46p-25f, -0x1p+0f, 0x40490fdb},
+    {0x1.9fd388p+5f, -0x1p+0f, 0x3fcb8631},
 };
 
 // As for floats, and 1e22 and 0x1.6ac5b262ca1ffp+849, the double nearest a multiple of pi/2 for its
