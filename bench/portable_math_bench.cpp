@@ -54,7 +54,8 @@ template <class T>
 double pass(Function<T> f, const Arguments<T>& args) {
     const auto start = Clock::now();
     T sum = 0;
-    for (std::size_t i = 0; i < kCalls; ++i) sum += f(args.a[i], args.b[i]);
+    for (std::size_t i = 0; i < kCalls; ++i)
+        sum += f(args.a[i], args.b[i]);
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -86,27 +87,34 @@ void add(const char* name, Function<T> ours, Function<T> library, Arguments<T> a
     benchmark::RegisterBenchmark(name, [=](benchmark::State& state) { versus(state, ours, library, args); });
 }
 
+// Each function of ours and the library's in the one shape the passes call.
+float ours_sinf(float a, float) { return portable::sin(a); }
+float library_sinf(float a, float) { return std::sin(a); }
+float ours_cosf(float a, float) { return portable::cos(a); }
+float library_cosf(float a, float) { return std::cos(a); }
+float ours_tanf(float a, float) { return portable::tan(a); }
+float library_tanf(float a, float) { return std::tan(a); }
+float ours_atan2f(float a, float b) { return portable::atan2(a, b); }
+float library_atan2f(float a, float b) { return std::atan2(a, b); }
+double ours_sin(double a, double) { return portable::sin(a); }
+double library_sin(double a, double) { return std::sin(a); }
+double ours_tan(double a, double) { return portable::tan(a); }
+double library_tan(double a, double) { return std::tan(a); }
+double ours_atan2(double a, double b) { return portable::atan2(a, b); }
+double library_atan2(double a, double b) { return std::atan2(a, b); }
+
 // The float forms as the game calls them, then the double forms.
 void register_all() {
     const auto turn = arguments<float>(-kTurn, kTurn), steering = arguments<float>(-0.8, 0.8);
-    add<float>("sinf_in_a_turn", [](float a, float) { return portable::sin(a); },
-               [](float a, float) { return std::sin(a); }, turn);
-    add<float>("cosf_in_a_turn", [](float a, float) { return portable::cos(a); },
-               [](float a, float) { return std::cos(a); }, turn);
-    add<float>("tanf_steering", [](float a, float) { return portable::tan(a); },
-               [](float a, float) { return std::tan(a); }, steering);
-    add<float>("atan2f_directions", [](float a, float b) { return portable::atan2(a, b); },
-               [](float a, float b) { return std::atan2(a, b); }, arguments<float>(-1, 1));
-    add<float>("sinf_large", [](float a, float) { return portable::sin(a); },
-               [](float a, float) { return std::sin(a); }, arguments<float>(1e6, 1e30));
-    add<double>("sin_in_a_turn", [](double a, double) { return portable::sin(a); },
-                [](double a, double) { return std::sin(a); }, arguments<double>(-kTurn, kTurn));
-    add<double>("tan_steering", [](double a, double) { return portable::tan(a); },
-                [](double a, double) { return std::tan(a); }, arguments<double>(-0.8, 0.8));
-    add<double>("atan2_directions", [](double a, double b) { return portable::atan2(a, b); },
-                [](double a, double b) { return std::atan2(a, b); }, arguments<double>(-1, 1));
-    add<double>("sin_large", [](double a, double) { return portable::sin(a); },
-                [](double a, double) { return std::sin(a); }, arguments<double>(1e6, 1e300));
+    add<float>("sinf_in_a_turn", ours_sinf, library_sinf, turn);
+    add<float>("cosf_in_a_turn", ours_cosf, library_cosf, turn);
+    add<float>("tanf_steering", ours_tanf, library_tanf, steering);
+    add<float>("atan2f_directions", ours_atan2f, library_atan2f, arguments<float>(-1, 1));
+    add<float>("sinf_large", ours_sinf, library_sinf, arguments<float>(1e6, 1e30));
+    add<double>("sin_in_a_turn", ours_sin, library_sin, arguments<double>(-kTurn, kTurn));
+    add<double>("tan_steering", ours_tan, library_tan, arguments<double>(-0.8, 0.8));
+    add<double>("atan2_directions", ours_atan2, library_atan2, arguments<double>(-1, 1));
+    add<double>("sin_large", ours_sin, library_sin, arguments<double>(1e6, 1e300));
 }
 
 const std::vector<Target> kTargets = {

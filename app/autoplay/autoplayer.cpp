@@ -546,7 +546,8 @@ Autoplayer::FieldGeometry Autoplayer::field_geometry(const Object& body, const e
                                                      const engine::TriggerVolume& counter) const {
     FieldGeometry g;
     g.implement.width = counter.size.x;
-    g.implement.turn_radius = vehicle.wheelbase / engine::portable::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
+    g.implement.turn_radius =
+        vehicle.wheelbase / engine::portable::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
     for (const Marker& m : markers_)
         if (m.volume && m.volume->is_active_and_enabled()) {
             g.implement.marker_size = m.size;

@@ -154,7 +154,8 @@ Reduced reduce_large(double x) {
     // Clear the whole part; past one half, round up and keep 1 - fraction, negated.
     const int top = point / 32;
     product[top] &= (std::uint32_t{1} << (point % 32)) - 1;
-    for (int i = top + 1; i < kWords + 2; ++i) product[i] = 0;
+    for (int i = top + 1; i < kWords + 2; ++i)
+        product[i] = 0;
     const bool up = bit(point - 1);
     if (up) {
         ++quadrant;
@@ -216,8 +217,7 @@ Entries entries(const Offset& o, bool cosine) {
 Pair combine(const Entries& e, const Offset& o) {
     const Pair bd = two_product(e.b.hi, o.d);
     const Pair sum = two_sum(e.a.hi, bd.hi);
-    const double small =
-        sum.lo + bd.lo + e.a.lo + e.b.lo * o.d + e.b.hi * o.dl + (e.b.hi * o.v - e.a.hi * o.u);
+    const double small = sum.lo + bd.lo + e.a.lo + e.b.lo * o.d + e.b.hi * o.dl + (e.b.hi * o.v - e.a.hi * o.u);
     return two_sum(sum.hi, small);
 }
 
@@ -306,7 +306,7 @@ Pair arctangent2(double y, double x) {
     Pair t;
     const int shift = -std::ilogb(large);
     if (std::ilogb(small) + shift < -1000) {
-        t = {small / large, 0};  // t < 2^-999: atan t is t far below the result's last bit
+        t = {small / large, 0};  // t < 2^-999: atan t and t agree far below the last bit kept
     } else {
         // Scaled so that large is in [1, 2): the division's error term is exact, neither overflowing
         // nor lost below the normal range.

@@ -121,7 +121,8 @@ void VehicleController::on_physics_step() {
     speed_ = v;
 
     // Bicycle model: the heading turns at speed / wheelbase * tan(steer angle).
-    const float yaw_rate = wheelbase > 0 ? degrees(v / wheelbase * portable::tan(radians(steer * max_steer_angle))) : 0.0f;
+    const float yaw_rate =
+        wheelbase > 0 ? degrees(v / wheelbase * portable::tan(radians(steer * max_steer_angle))) : 0.0f;
     if (body) {
         body->velocity = {forward.x * v, body->velocity.y, forward.z * v};
         body->yaw_rate = yaw_rate;

@@ -44,7 +44,9 @@ T ours(Fn f, T x) {
     return f == Fn::sin ? portable::sin(x) : f == Fn::cos ? portable::cos(x) : portable::tan(x);
 }
 
-long double reference(Fn f, long double x) { return f == Fn::sin ? std::sin(x) : f == Fn::cos ? std::cos(x) : std::tan(x); }
+long double reference(Fn f, long double x) {
+    return f == Fn::sin ? std::sin(x) : f == Fn::cos ? std::cos(x) : std::tan(x);
+}
 
 template <class T>
 std::string call(const char* what, T a) {
@@ -356,15 +358,13 @@ TEST(PortableMath, FloatFormsAreCorrectlyRounded) {
         every_4093rd_float([&](float x) {
             const long double exact = reference(fn, x);
             if (!rounding_is_settled(exact)) return;
-            ASSERT_EQ(bits(ours(fn, x)), bits(static_cast<float>(exact)))
-                << call(name(fn), x);
+            ASSERT_EQ(bits(ours(fn, x)), bits(static_cast<float>(exact))) << call(name(fn), x);
         });
     std::mt19937 random(17);
     const auto check = [](float y, float x) {
         const long double exact = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
         if (!rounding_is_settled(exact)) return;
-        ASSERT_EQ(bits(portable::atan2(y, x)), bits(static_cast<float>(exact)))
-            << call("atan2", y, x);
+        ASSERT_EQ(bits(portable::atan2(y, x)), bits(static_cast<float>(exact))) << call("atan2", y, x);
     };
     every_4093rd_float([&](float y) {
         check(y, 1.0f);
@@ -419,7 +419,9 @@ TEST(PortableMath, DoubleFormsAreWithinOneUlp) {
         };
         // Any two doubles, and pairs within a few powers of two of each other.
         const double y = any(), x = i % 2 ? any() : y * std::ldexp(0.75, static_cast<int>(random() % 9) - 4);
-        ASSERT_LE(ulps(portable::atan2(y, x), std::atan2(static_cast<long double>(y), static_cast<long double>(x))), 1.0) << call("atan2", y, x);
+        ASSERT_LE(ulps(portable::atan2(y, x), std::atan2(static_cast<long double>(y), static_cast<long double>(x))),
+                  1.0)
+            << call("atan2", y, x);
     }
 }
 
@@ -429,8 +431,7 @@ TEST(PortableMath, SymmetricToTheBit) {
         EXPECT_EQ(bits(portable::sin(-x)), bits(-portable::sin(x)));
         EXPECT_EQ(bits(portable::cos(-x)), bits(portable::cos(x)));
         EXPECT_EQ(bits(portable::tan(-x)), bits(-portable::tan(x)));
-        EXPECT_EQ(bits(portable::atan2(-x, 2.0f)),
-                  bits(-portable::atan2(x, 2.0f)));
+        EXPECT_EQ(bits(portable::atan2(-x, 2.0f)), bits(-portable::atan2(x, 2.0f)));
     });
     sweep_doubles([](double x) {
         EXPECT_EQ(bits(portable::sin(-x)), bits(-portable::sin(x)));
