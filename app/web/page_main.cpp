@@ -93,7 +93,7 @@ EMSCRIPTEN_KEEPALIVE const char* furrow_page_recording() { return hand_out(page 
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_log() {
     std::string out;
     if (page)
-        for (const furrow::app::play::PaneLine& line : page->log().lines())
+        for (const furrow::app::core::PaneLine& line : page->log().lines())
             out += "[" + std::string(furrow::engine::level_tag(line.entry.level)) + "] " + line.entry.text +
                    line.fold_mark() + "\n";
     return hand_out(std::move(out));
