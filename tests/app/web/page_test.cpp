@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -144,6 +145,78 @@ TEST_F(PageTest, AnotherTabOrABadOptionIsRefusedBeforeAnythingIsWritten) {
     EXPECT_THAT(error, HasSubstr("ram-mb="));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.txt"));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.lock"));
+}
+
+// The page's keys, stick and fingers reach the game through the play core; hiding the page lets
+// go of all of them, and shown again the game runs and takes them.
+TEST_F(PageTest, KeysSticksAndFingersReachTheGameAndHidingThePageLetsGoOfThem) {
+    std::unique_ptr<Page> page = open();
+    to_the_menu(*page);
+    const auto controls = [&] { return json::parse(page->controls_json()); };
+
+    // A panel is up (the privacy notice): the arrows walk its buttons; the space bar and the
+    // stick still hold.
+    EXPECT_TRUE(page->key("ArrowRight", true));
+    EXPECT_FALSE(page->key("Shift", true)) << "a key the game has no use for is the browser's";
+    EXPECT_TRUE(page->key(" ", true));
+    page->stick(0.5f, -0.25f);
+    page->step();
+    EXPECT_EQ(controls(), json::parse(R"({"steering": 0.5, "throttle": -0.25, "brake": true})"));
+
+    EXPECT_EQ(page->touch("PrivacyAccept", "sideways"), "expected down, up or cancel, got 'sideways'");
+    EXPECT_EQ(page->touch("PrivacyAccept", "down"), "");
+    EXPECT_EQ(page->touch("PrivacyAccept", "cancel"), "");
+    page->step();
+    EXPECT_TRUE(has_button(json::parse(page->scene_json()), "PrivacyAccept")) << "slid off: no click";
+    EXPECT_EQ(page->touch("PrivacyAccept", "down"), "");
+    page->set_hidden(true);
+    EXPECT_EQ(page->touch("PrivacyAccept", "up"), "expected a finger on button 'PrivacyAccept', got none")
+        << "hidden, the finger was let go";
+    page->set_hidden(false);
+    page->step();
+    EXPECT_EQ(controls(), json::parse(R"({"steering": 0.0, "throttle": 0.0, "brake": false})"));
+    EXPECT_TRUE(has_button(json::parse(page->scene_json()), "PrivacyAccept")) << "and it did not click";
+
+    // The way on: frames run, keys and fingers act.
+    const std::uint64_t frame = json::parse(page->scene_json())["frame"];
+    page->step();
+    EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame);
+    EXPECT_TRUE(page->key(" ", true));
+    page->step();
+    EXPECT_EQ(controls()["brake"], true);
+    EXPECT_TRUE(page->key(" ", false));
+    EXPECT_EQ(page->touch("PrivacyAccept", "down"), "");
+    EXPECT_EQ(page->touch("PrivacyAccept", "up"), "");
+    until(*page, [](const json& s) { return has_button(s, "WatchVideoForCoinsmain"); });
+
+    const json frames = json::parse(page->frames_json());
+    const auto stepped = frames["frames"].get<std::uint64_t>();
+    EXPECT_GT(stepped, 0u);
+    EXPECT_EQ(frames["window"].get<std::uint64_t>(), std::min<std::uint64_t>(stepped, 600));
+    EXPECT_GE(frames["p99_ms"].get<double>(), 0.0);
+    EXPECT_GE(frames["max_ms"].get<double>(), frames["p99_ms"].get<double>());
+
+    // While the quit question is up no input reaches the game; a finger may still come up.
+    EXPECT_EQ(page->touch("WatchVideoForCoinsmain", "down"), "");
+    page->ask_to_quit();
+    EXPECT_FALSE(page->key(" ", true));
+    EXPECT_EQ(page->touch("WatchVideoForCoinsmain", "cancel"), "");
+    EXPECT_THAT(page->touch("WatchVideoForCoinsmain", "down"), HasSubstr("not playing: it is asking"));
+    page->confirm_quit(false);
+    EXPECT_TRUE(page->key(" ", true));
+}
+
+// In a level no panel is up: the arrow keys held down drive, steering and throttle in one frame.
+TEST_F(PageTest, HeldArrowKeysDriveInALevel) {
+    std::unique_ptr<Page> page = open(std::string(kQuery) + "&start-scene=2");
+    until(*page, [](const json& s) { return s["panel"].is_null() && s["phone"]["screen"] == "none"; });
+    EXPECT_TRUE(page->key("ArrowUp", true));
+    EXPECT_TRUE(page->key("ArrowLeft", true));
+    for (int i = 0; i < 30; ++i)
+        page->step();
+    const json controls = json::parse(page->controls_json());
+    EXPECT_EQ(controls["throttle"], 1.0);
+    EXPECT_EQ(controls["steering"], -1.0);
 }
 
 TEST_F(PageTest, PressAndAnswerSayWhyNot) {
