@@ -192,7 +192,12 @@ int PlayCore::keys(const std::vector<Key>& keys, double dt) {
     return stepped;
 }
 
+void PlayCore::answer_first() {
+    if (pressed_since_frame_) steps_.stepped(advance(FixedSteps::kFrameSeconds));
+}
+
 void PlayCore::key_down(Key key) {
+    answer_first();
     const Action action = action_for(key);
     const bool to_game = !frozen() && phone_.top() == PhoneScreen::none && !(ui_.panel && ui_.panel->tap);
     if (to_game && (action.kind == ActionKind::brake || (action.kind == ActionKind::move && !ui_.panel))) {
@@ -249,6 +254,7 @@ void PlayCore::set_background(bool away) {
 }
 
 std::string PlayCore::press(std::string_view name) {
+    answer_first();
     // The phone's own screens lie over the game and take the taps, as they take the keys.
     if (const PhoneScreen top = phone_.top(); top != PhoneScreen::none)
         return "the phone shows " + std::string(screen_name(top)) + " over the game: answer it first";
@@ -275,6 +281,7 @@ std::string PlayCore::press(std::string_view name) {
 }
 
 std::string PlayCore::touch_down(std::string_view name) {
+    answer_first();
     if (const PhoneScreen top = phone_.top(); top != PhoneScreen::none)
         return "the phone shows " + std::string(screen_name(top)) + " over the game: answer it first";
     const runner::TouchableButton touchable = runner::touchable_button(engine_, name);

@@ -28,6 +28,10 @@
 //   release_all()       lets go of everything held (keys, stick, wheel, pedals, fingers; fingers
 //                       without a click): for a page sent to the background or fingers lost.
 //
+// After a button press, the next key down, tap or finger down waits for the game's answer: one
+// frame is stepped first (and taken from what real time owes), so it acts on the screen that
+// answer drew, as between a terminal's keys (keys()).
+//
 // Readbacks: applied() is the steering, throttle and brake the last frame played with (on foot the
 // walk's two axes); frame_stats() the frames stepped and the simulation's time per frame.
 //
@@ -175,7 +179,6 @@ public:
     bool awaiting_frame() const { return pressed_since_frame_; }
     // The latest short note for the player ("Pressed Ring bell"); empty once it has faded.
     const std::string& message() const { return message_; }
-    engine::Engine& engine() { return engine_; }
 
     // A short note for the player, shown for a while.
     void say(std::string text);
@@ -192,6 +195,9 @@ private:
         Key key = Key::none;
     };
 
+    // A button was pressed since the last frame: one frame is stepped for the game to answer it
+    // before the next input acts, as keys() does between a terminal's keys.
+    void answer_first();
     void main_key(const Action& action);
     const ButtonView* button_on(char hotkey) const;
     void press_button(char hotkey);

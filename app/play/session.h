@@ -63,7 +63,6 @@ public:
     float zoom() const { return zoom_; }
     int log_rows() const;
     const std::string& message() const { return core_.message(); }
-    PlayCore& core() { return core_; }
 
 private:
     // `middle` lies between the objective line and the message pane; the banners sit in

@@ -93,7 +93,6 @@ public:
     std::string recording() const { return recorder_.script(); }
     const core::LogPane& log() const { return log_pane_; }
     GameHost& host() { return *host_; }
-    core::PlayCore& core() { return *core_; }
 
 private:
     Page() = default;

@@ -271,7 +271,7 @@ TEST(PlayCore, TheFrontEndsOwnScreensHoldTheGame) {
     EXPECT_EQ(y.core->applied().throttle, 0.0f);
 }
 
-TEST(PlayCore, RealTimeOwesFramesOfASixtiethAndAKeyStepsAheadOfIt) {
+TEST(PlayCore, RealTimeOwesFramesOfASixtiethAndInputAfterAPressStepsAheadOfIt) {
     Yard y;
     EXPECT_EQ(y.core->real_time(6.5 / 60), 6);
     EXPECT_EQ(y.core->real_time(0.25 / 60), 0);
@@ -283,6 +283,16 @@ TEST(PlayCore, RealTimeOwesFramesOfASixtiethAndAKeyStepsAheadOfIt) {
     EXPECT_EQ(y.stored("Horns"), 2);
     EXPECT_EQ(y.core->real_time(1.5 / 60), 0);
     EXPECT_EQ(y.core->real_time(1.0 / 60), 1);
+
+    // So do a tap after a tap and a key down after a tap, as a page's events come.
+    const std::uint64_t frame = y.engine().frame_count();
+    EXPECT_EQ(y.core->press("Horn"), "");
+    EXPECT_EQ(y.core->press("Horn"), "");
+    EXPECT_EQ(y.engine().frame_count(), frame + 1);
+    y.core->key_down(key_of('h'));
+    EXPECT_EQ(y.engine().frame_count(), frame + 2);
+    EXPECT_EQ(y.stored("Horns"), 5);
+    EXPECT_EQ(y.core->real_time(1.5 / 60), 0) << "the frames stepped ahead are not owed again";
 }
 
 TEST(FrameTimes, TheLatestFramesMeanP99AndMax) {
