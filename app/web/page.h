@@ -16,7 +16,8 @@
 //
 // Quitting is the page's own: ask_to_quit() holds the game (no frame runs, as under the
 // terminal's quit question) until confirm_quit() answers; yes shuts the game down, which saves,
-// and the quit is done once that save is stored.
+// and the quit is done once that save is stored. The q key asks on the game's own Yes/No alert,
+// as the terminal's does, and its Yes ends the game the same way.
 //
 // Input (the core's, see play_core.h): key(NAME, down) takes a browser's key name ("ArrowUp",
 // "a", " ") going down or up, and says whether the game has a use for it; stick(), steer(),

@@ -23,6 +23,7 @@ namespace {
 
 using nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // No lookup ever leaves the machine: nothing listens on the discard port.
 constexpr const char* kQuery = "?seed=3&country-url=http%3A%2F%2F127.0.0.1%3A9%2Fcountry";
@@ -217,6 +218,31 @@ TEST_F(PageTest, HeldArrowKeysDriveInALevel) {
     const json controls = json::parse(page->controls_json());
     EXPECT_EQ(controls["throttle"], 1.0);
     EXPECT_EQ(controls["steering"], -1.0);
+}
+
+// The q key asks on the game's own Yes/No alert, as in the terminal: the game waits; No plays on,
+// Yes quits and saves. Neither answer goes into the recording.
+TEST_F(PageTest, TheQuitKeyAsksOnTheGamesAlert) {
+    std::unique_ptr<Page> page = open();
+    to_the_menu(*page);
+    for (const char* answer : {"AlertNo", "AlertYes"}) {
+        SCOPED_TRACE(answer);
+        EXPECT_TRUE(page->key("q", true));
+        EXPECT_TRUE(page->key("q", false));
+        json scene = json::parse(page->scene_json());
+        ASSERT_FALSE(scene["panel"].is_null());
+        EXPECT_THAT(scene["panel"].dump(), HasSubstr("Quit Furrow?"));
+        const std::uint64_t frame = scene["frame"];
+        page->step();
+        EXPECT_EQ(json::parse(page->scene_json())["frame"], frame) << "the game waits for the answer";
+        EXPECT_EQ(page->press(answer), "");
+        page->step();
+        if (std::string_view(answer) == "AlertNo") {
+            EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame) << "it runs again";
+        }
+    }
+    EXPECT_EQ(page->quit_state(), QuitState::done);
+    EXPECT_THAT(page->recording(), Not(HasSubstr("Alert")));
 }
 
 TEST_F(PageTest, PressAndAnswerSayWhyNot) {
