@@ -116,12 +116,13 @@ void PlayCore::key(Key key) {
     }
     if (const PhoneScreen top = phone_.top(); top != PhoneScreen::none) {
         move_.release();
-        if (action.kind == ActionKind::quit)
+        if (action.kind == ActionKind::quit) {
             ask_to_quit();
-        else if (action.kind == ActionKind::help || action.kind == ActionKind::journal)
-            front_end_ ? front_end_->own_action(action.kind) : void();
-        else if (answer_phone_key(top, key))
+        } else if (action.kind == ActionKind::help || action.kind == ActionKind::journal) {
+            if (front_end_) front_end_->own_action(action.kind);
+        } else if (answer_phone_key(top, key)) {
             refresh();
+        }
         return;
     }
     // A self-hiding message of the game's closes on a tap anywhere: any key is that tap.
