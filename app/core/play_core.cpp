@@ -122,6 +122,7 @@ void PlayCore::key(Key key) {
             if (front_end_) front_end_->own_action(action.kind);
         } else if (answer_phone_key(top, key)) {
             refresh();
+            messages_.observe(engine_);
         }
         return;
     }
@@ -252,6 +253,7 @@ void PlayCore::set_background(bool away) {
     if (recorder_) recorder_->command(away ? "background" : "foreground");
     move_.release();
     refresh();
+    messages_.observe(engine_);
 }
 
 std::string PlayCore::press(std::string_view name) {
@@ -327,6 +329,7 @@ std::string PlayCore::answer(std::string_view word) {
         if (!answer_phone(engine_, top, a.key, a.key == 0)) return "the phone's screen did not take it";
         if (recorder_) recorder_->command(std::string(a.recorded));
         refresh();
+        messages_.observe(engine_);
         return {};
     }
     return "the phone shows " + std::string(screen_name(top)) + ", which takes no " + std::string(word);
@@ -432,8 +435,10 @@ void PlayCore::press(const ButtonView& view) {
 
 void PlayCore::after_press() {
     pressed_since_frame_ = true;
-    // The click may have opened a panel or ended a cutscene: the next input must see that.
+    // The click may have opened a panel or ended a cutscene: the next input must see that. What it
+    // did (a save, coins) is told at once, not with the next frame.
     refresh();
+    messages_.observe(engine_);
     if (const std::string why = locked_choice(ui_.key_layer()); !why.empty()) say(why);
     tell_openings();
 }

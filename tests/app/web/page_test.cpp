@@ -245,6 +245,18 @@ TEST_F(PageTest, TheQuitKeyAsksOnTheGamesAlert) {
     EXPECT_THAT(page->recording(), Not(HasSubstr("Alert")));
 }
 
+// A press that saves says so in the messages at once, not a frame later, as a page's tests and
+// its player read the scene straight after.
+TEST_F(PageTest, WhatAPressDidIsInTheMessagesAtOnce) {
+    std::unique_ptr<Page> page = open();
+    until(*page, [](const json& s) { return s["overlays"]["cookie_question"] == true; });
+    EXPECT_EQ(page->press("yesButton"), "");
+    const json scene = json::parse(page->scene_json());
+    ASSERT_GE(scene["save"]["saves"].get<int>(), 1);
+    const json& messages = scene["messages"];
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Progress saved."), messages.end()) << messages.dump();
+}
+
 TEST_F(PageTest, PressAndAnswerSayWhyNot) {
     std::unique_ptr<Page> page = open();
     EXPECT_EQ(page->press("NoSuchButton"), "expected an object named 'NoSuchButton', got none");
