@@ -148,6 +148,9 @@ public:
     int real_time(double seconds);
     // Reads the UI again without stepping.
     void refresh();
+    // Reads the game's news into the player's messages again without stepping: after a save that
+    // ends the game, say, whose outcome no frame will tell.
+    void read_messages() { messages_.observe(engine_); }
 
     // --- Quitting.
     void ask_to_quit(QuitQuestion how = QuitQuestion::game_alert);

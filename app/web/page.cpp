@@ -158,6 +158,7 @@ void Page::animation_frame(double now_ms) {
     if (quit_ == QuitState::saving) {
         host_->prefs().settle();
         if (!host_->prefs().syncing()) quit_ = QuitState::done;
+        core_->read_messages();
     }
     if (quit_ != QuitState::playing) return;
     core_->real_time(elapsed);
@@ -240,6 +241,7 @@ void Page::shut_down() {
     quit_ = QuitState::saving;
     host_->prefs().settle();
     if (!host_->prefs().syncing()) quit_ = QuitState::done;
+    core_->read_messages();
 }
 
 std::string Page::scene_json() {

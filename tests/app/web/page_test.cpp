@@ -91,9 +91,15 @@ TEST_F(PageTest, TheMenusCoinVideoPaysAThousandCoinsKeptForTheNextVisit) {
     EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame);
     EXPECT_EQ(page->answer("close-ad"), "the phone shows none, which takes no close-ad");
 
+    const auto saves_told = [&] {
+        const json messages = json::parse(page->scene_json())["messages"];
+        return std::count(messages.begin(), messages.end(), "Progress saved.");
+    };
+    const auto told = saves_told();
     page->ask_to_quit();
     page->confirm_quit(true);
     EXPECT_EQ(page->quit_state(), QuitState::done);
+    EXPECT_GT(saves_told(), told) << "the last save is told too";
     const std::string recording = page->recording();
     const std::string played = test_support::read_file(data.path() / "prefs.txt");
     page.reset();
