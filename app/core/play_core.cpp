@@ -508,6 +508,9 @@ void PlayCore::tell_failed_saves() {
     const engine::PrefsStore& store = prefs->store();
     if (store.failed_saves() <= saves_failed_) return;
     saves_failed_ = store.failed_saves();
+    // The player chose to play without saving: the message log keeps the failures, no alert
+    // interrupts the game for each.
+    if (without_saving_) return;
     const std::string why = "Furrow could not save your progress: " + store.last_save_error() +
                             ". It tries again at the next save, and when you quit.";
     if (AlertMessage* alert = AlertMessage::Instance.get()) {

@@ -183,6 +183,10 @@ public:
     // The latest short note for the player ("Pressed Ring bell"); empty once it has faded.
     const std::string& message() const { return message_; }
 
+    // The player has agreed to play on a device that keeps nothing: a save that fails is not
+    // told on the game's alert (the player's messages still list it).
+    void play_without_saving() { without_saving_ = true; }
+
     // A short note for the player, shown for a while.
     void say(std::string text);
     // A line of the player's message log.
@@ -243,6 +247,7 @@ private:
     bool quit_alert_ = false;
     bool own_quit_ = false;
     bool view_held_ = false;
+    bool without_saving_ = false;
     std::uint64_t saves_failed_ = 0;
     std::size_t openings_told_ = 0;
     bool quit_ = false;

@@ -123,9 +123,11 @@ std::unique_ptr<Page> Page::open(const PageSetup& setup, std::string& error) {
     page->recorder_.begin(common, std::to_string(start.index), game.prefs());
     page->recorder_.listen_to_country_lookup(game.engine(), game.device().country_lookup_url());
     page->core_ = std::make_unique<core::PlayCore>(game.engine(), &page->recorder_);
-    if (!setup.storage_kept)
+    if (!setup.storage_kept) {
+        page->core_->play_without_saving();
         page->core_->note("Playing without saving: this browser keeps nothing once the page closes",
                           core::MessageKind::warning);
+    }
     if (!setup.site_lock)
         page->core_->note("This browser cannot keep a second tab off this saved progress", core::MessageKind::warning);
     return page;

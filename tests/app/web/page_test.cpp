@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/runner/runner.h"
 #include "app/web/page.h"
+#include "platform/prefs/prefs_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::app::web {
@@ -261,6 +262,33 @@ TEST_F(PageTest, WhatAPressDidIsInTheMessagesAtOnce) {
     ASSERT_GE(scene["save"]["saves"].get<int>(), 1);
     const json& messages = scene["messages"];
     EXPECT_NE(std::find(messages.begin(), messages.end(), "Progress saved."), messages.end()) << messages.dump();
+}
+
+// A save that fails is told on the game's OK alert, as natively; a player who chose to play
+// without saving finds it in the messages only, and no alert stops the game each time.
+TEST_F(PageTest, AFailedSaveIsAnAlertUnlessThePlayerChoseToPlayWithoutSaving) {
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "storage kept" : "without saving");
+        const test_support::TempDir dir("furrow-page-unsaved");
+        std::string error;
+        std::unique_ptr<Page> page = Page::open({kQuery, dir.path().string(), true, kept, {}, {}}, error);
+        ASSERT_TRUE(page) << error;
+        to_the_menu(*page);
+        std::filesystem::remove_all(dir.path());
+        test_support::write_file(dir.path(), "a file where the data directory was");
+        engine::PrefsStore& store = page->host().prefs();
+        store.set_int("CoinStatus", 5);
+        EXPECT_FALSE(store.save());
+        page->step();
+        const json scene = json::parse(page->scene_json());
+        EXPECT_EQ(scene["panel"].dump().find("Furrow could not save your progress") != std::string::npos, kept)
+            << scene["panel"].dump();
+        const json& messages = scene["messages"];
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const json& m) {
+            return m.get<std::string>().starts_with("Progress not saved: ");
+        })) << messages.dump();
+        std::filesystem::remove(dir.path());
+    }
 }
 
 TEST_F(PageTest, PressAndAnswerSayWhyNot) {
