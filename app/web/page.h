@@ -1,10 +1,11 @@
 #pragma once
 // The game as the browser page plays it, apart from the page itself (page.js draws and clicks):
 // started from the query string's options (page_options.h) on the data directory the page has
-// mounted, stepped from the page's animation frames in fixed 1/60 s steps (fixed_steps.h), read
-// as JSON, and played through its buttons, which tap as the runner's `press` does. The session is
-// recorded as `furrow play --record` records one, so a game played in the browser replays
-// natively to the same saved progress.
+// mounted, and played through the play core (app/core/play_core.h), as the terminal plays it:
+// stepped from the page's animation frames in fixed 1/60 s steps, read as JSON, played through
+// its buttons (which tap as the runner's `press` does), its keys, its sticks, wheel and pedals and
+// the fingers held on its buttons. The session is recorded as `furrow play --record` records one,
+// so a game played in the browser replays natively to the same saved progress.
 //
 // scene_json() is what the bot and the terminal read: the scene, the pause and background state,
 // the status fields and the coins, the objective, the labels, bars and buttons outside any panel,
@@ -15,7 +16,15 @@
 //
 // Quitting is the page's own: ask_to_quit() holds the game (no frame runs, as under the
 // terminal's quit question) until confirm_quit() answers; yes shuts the game down, which saves,
-// and the quit is done once that save is stored.
+// and the quit is done once that save is stored. The q key asks on the game's own Yes/No alert,
+// as the terminal's does, and its Yes ends the game the same way.
+//
+// Input (the core's, see play_core.h): key(NAME, down) takes a browser's key name ("ArrowUp",
+// "a", " ") going down or up, and says whether the game has a use for it; stick(), steer(),
+// throttle() and brake() hold the analog controls; touch(NAME, phase) holds a finger on a button
+// ("down"), lifts it ("up", which clicks) or loses it ("cancel": slid off the button, no click);
+// release_all() lets go of everything, as hiding the page does. controls_json() reads back the
+// steering, throttle and brake the last frame played with; frames_json() the frame statistics.
 
 #include <cstdint>
 #include <functional>
@@ -26,12 +35,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/fixed_steps.h"
+#include "app/core/log_pane.h"
+#include "app/core/play_core.h"
+#include "app/core/recorder.h"
 #include "app/game_host.h"
-#include "app/play/log_pane.h"
-#include "app/play/messages.h"
-#include "app/play/recorder.h"
-#include "app/play/ui_view.h"
 
 namespace furrow::app::web {
 
@@ -68,32 +75,42 @@ public:
     std::string answer(std::string_view word);
     void set_hidden(bool hidden);
 
+    // A key the game has a use for: true, and it went down or came up.
+    bool key(std::string_view name, bool down);
+    void stick(float x, float z);
+    void steer(float x);
+    void throttle(float z);
+    void brake(bool held);
+    // "" once done, else why not. PHASE: "down", "up" or "cancel".
+    std::string touch(std::string_view name, std::string_view phase);
+    void release_all();
+    std::string controls_json() const;
+    std::string frames_json() const;
+
     void ask_to_quit();
     void confirm_quit(bool yes);
-    QuitState quit_state() const { return quit_; }
+    QuitState quit_state() const;
 
     std::string recording() const { return recorder_.script(); }
-    const play::LogPane& log() const { return log_pane_; }
+    const core::LogPane& log() const { return log_pane_; }
     GameHost& host() { return *host_; }
 
 private:
     Page() = default;
-    void read();
+    // After frames or an answer: a game that asked to quit is shut down.
+    void settle_quit();
     void shut_down();
+    // Why input is refused now, or "" while the game plays.
+    std::string not_playing() const;
 
     std::unique_ptr<GameHost> host_;
-    play::LogPane log_pane_;
+    core::LogPane log_pane_;
     std::ostream discarded_{nullptr};
-    play::Recorder recorder_{discarded_};
-    play::PlayerLog messages_;
-    play::HotkeyMemory hotkeys_;
-    play::UiView ui_;
-    FixedSteps steps_;
+    core::Recorder recorder_{discarded_};
+    std::unique_ptr<core::PlayCore> core_;
     std::optional<double> last_ms_;
-    double real_seconds_ = 0;
+    // Playing, asking (the core's own question is up) or saving and done once shut down.
     QuitState quit_ = QuitState::playing;
-    bool storage_kept_ = true;
-    std::string start_note_;
 };
 
 }  // namespace furrow::app::web

@@ -238,6 +238,15 @@
       quit: Module.cwrap('furrow_page_quit', null, ['number']),
       recording: Module.cwrap('furrow_page_recording', 'string', []),
       log: Module.cwrap('furrow_page_log', 'string', []),
+      key: Module.cwrap('furrow_page_key', 'number', ['string', 'number']),
+      stick: Module.cwrap('furrow_page_stick', null, ['number', 'number']),
+      steer: Module.cwrap('furrow_page_steer', null, ['number']),
+      throttle: Module.cwrap('furrow_page_throttle', null, ['number']),
+      brake: Module.cwrap('furrow_page_brake', null, ['number']),
+      touch: Module.cwrap('furrow_page_touch', 'string', ['string', 'string']),
+      releaseAll: Module.cwrap('furrow_page_release_all', null, []),
+      controls: Module.cwrap('furrow_page_controls', 'string', []),
+      frames: Module.cwrap('furrow_page_frames', 'string', []),
     };
     const held = await furrowStorage.lock(LOCK);
     if (held === false) {
@@ -277,6 +286,19 @@
     log: function () { return call ? call.log() : ''; },
     quit: function () { if (call) call.quit(0); },
     answerQuit: function (yes) { if (call) call.quit(yes ? 1 : 2); },
+    // The player's input, as the drawn page's controls give it (app/core/play_core.h): a key by
+    // the browser's name going down or up (true when the game took it), the stick (-1..1 each),
+    // the wheel, the pedals, a finger on a button ('down', 'up' or 'cancel'), and letting go of
+    // everything; then what the last frame played with, and the frame statistics.
+    key: function (name, down) { return call ? call.key(String(name), down ? 1 : 0) === 1 : false; },
+    stick: function (x, z) { if (call) call.stick(Number(x), Number(z)); },
+    steer: function (x) { if (call) call.steer(Number(x)); },
+    throttle: function (z) { if (call) call.throttle(Number(z)); },
+    brake: function (on) { if (call) call.brake(on ? 1 : 0); },
+    touch: function (name, phase) { return call ? call.touch(String(name), String(phase)) : 'the game is not running'; },
+    releaseAll: function () { if (call) call.releaseAll(); },
+    controls: function () { return call ? JSON.parse(call.controls()) : null; },
+    frames: function () { return call ? JSON.parse(call.frames()) : null; },
     // The saved progress as the game last wrote it, for tests and tools.
     prefs: function () {
       try { return FS.readFile(DATA_DIR + '/prefs.txt', {encoding: 'utf8'}); } catch (e) { return ''; }

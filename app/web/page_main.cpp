@@ -87,13 +87,45 @@ EMSCRIPTEN_KEEPALIVE void furrow_page_quit(int step) {
     else page->confirm_quit(step == 1);
 }
 
+// NAME: a browser's key name ("ArrowUp", "a", " "); DOWN: 1 down, 0 up. 1 when the game took it.
+EMSCRIPTEN_KEEPALIVE int furrow_page_key(const char* name, int down) { return page && page->key(name, down != 0); }
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_stick(double x, double z) {
+    if (page) page->stick(static_cast<float>(x), static_cast<float>(z));
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_steer(double x) {
+    if (page) page->steer(static_cast<float>(x));
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_throttle(double z) {
+    if (page) page->throttle(static_cast<float>(z));
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_brake(int held) {
+    if (page) page->brake(held != 0);
+}
+
+// PHASE: "down", "up" or "cancel". "" once done, else why not.
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_touch(const char* name, const char* phase) {
+    return hand_out(page ? page->touch(name, phase) : "the game is not running");
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_release_all() {
+    if (page) page->release_all();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_controls() { return hand_out(page ? page->controls_json() : "null"); }
+
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_frames() { return hand_out(page ? page->frames_json() : "null"); }
+
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_recording() { return hand_out(page ? page->recording() : ""); }
 
 // The engine log's latest lines, a folded run with its count.
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_log() {
     std::string out;
     if (page)
-        for (const furrow::app::play::PaneLine& line : page->log().lines())
+        for (const furrow::app::core::PaneLine& line : page->log().lines())
             out += "[" + std::string(furrow::engine::level_tag(line.entry.level)) + "] " + line.entry.text +
                    line.fold_mark() + "\n";
     return hand_out(std::move(out));

@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "app/play/objective.h"
+#include "app/core/objective.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/pointer_trigger.h"
 #include "platform/ui/ui.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 struct LabelView {
     std::string name;  // the label's object
@@ -133,4 +133,8 @@ private:
 
 UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys);
 
-}  // namespace furrow::app::play
+// Why the choice made on a panel cannot be played: a level chosen (lit, or marked as the one
+// chosen) that is locked. Empty when there is none.
+std::string locked_choice(const std::vector<ButtonView>& buttons);
+
+}  // namespace furrow::app::core

@@ -13,7 +13,7 @@ namespace furrow::scenes {
 class SceneDescription;
 }
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 struct Way {
     engine::Vec3 to;
@@ -36,4 +36,4 @@ std::optional<ObjectiveView> read_objective(const scenes::SceneDescription* scen
 // "↑ N 12 m".
 std::string way_text(const Way& way);
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core
