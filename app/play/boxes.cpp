@@ -11,8 +11,6 @@ Rect centred(Rect area, int width, int height) {
     return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }
 
-std::string key_label(char key) { return key ? std::string("[") + key + "]" : std::string("[ ]"); }
-
 std::string bar_text(float fill, int width) {
     const int full = std::clamp(static_cast<int>(std::lround(fill * static_cast<float>(width))), 0, width);
     return "[" + std::string(static_cast<std::size_t>(full), '#') +

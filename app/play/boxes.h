@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/keys.h"
 #include "app/play/canvas.h"
 
 namespace furrow::app::play {
@@ -53,8 +54,7 @@ Rect draw_box(Canvas& canvas, Rect area, const std::string& title, const std::ve
 
 Rect centred(Rect area, int width, int height);
 
-// "[k]", or "[ ]" for no key.
-std::string key_label(char key);
+using core::key_label;
 // "[####......]" for a fill of 0..1.
 std::string bar_text(float fill, int width);
 

@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/utf8.h"
+
 namespace furrow::app::play {
+
+using core::decode_utf8;
+using core::encode_utf8;
 
 enum class Colour : std::uint8_t { normal, black, red, green, yellow, blue, magenta, cyan, white };
 inline constexpr int kColourCount = 9;
@@ -30,10 +35,6 @@ struct Cell {
     Style style;
     friend bool operator==(const Cell&, const Cell&) = default;
 };
-
-// Decodes UTF-8 into code points; a broken sequence becomes U+FFFD.
-std::u32string decode_utf8(std::string_view text);
-std::string encode_utf8(std::u32string_view text);
 
 // Word-wraps text to lines of at most `width` code points; words longer than that are cut.
 std::vector<std::u32string> wrap(std::string_view text, int width);

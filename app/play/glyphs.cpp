@@ -1,21 +1,8 @@
 #include "app/play/glyphs.h"
 
-#include <cmath>
-
 #include "scenes/description.h"
 
 namespace furrow::app::play {
-
-int heading_index(float yaw_degrees) {
-    float a = std::fmod(yaw_degrees, 360.0f);
-    if (a < 0) a += 360.0f;
-    return static_cast<int>(std::lround(a / 45.0f)) % 8;
-}
-
-int heading_between(float from_x, float from_z, float to_x, float to_z) {
-    const float yaw = std::atan2(to_x - from_x, to_z - from_z) * 180.0f / 3.14159265f;
-    return heading_index(yaw);
-}
 
 std::vector<LegendEntry> map_legend(const scenes::SceneDescription* scene) {
     std::vector<LegendEntry> out;

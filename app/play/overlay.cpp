@@ -156,13 +156,7 @@ void LookOverlay::draw(Canvas& canvas, Rect area, Rect map) const {
         "Look", lines, 60, {.fg = Colour::cyan, .bold = true});
 }
 
-OverlayAnswer QuitOverlay::key(Key key) {
-    const char c = key_char(key);
-    if (c == 'y' || c == 'Y' || key == Key::enter) quit_();
-    return OverlayAnswer::close;
-}
-
-void QuitOverlay::draw(Canvas& canvas, Rect area, Rect) const {
+void draw_quit_question(Canvas& canvas, Rect area) {
     draw_box(canvas, area, "Quit",
              {{"Quit Furrow? Your progress is saved.", {}},
               {"", {}},

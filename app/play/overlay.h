@@ -1,9 +1,9 @@
 #pragma once
-// The terminal's own screens above the game: the help with its legend, the look cursor, the full
-// log view and the quit question (when the game has no alert panel to ask it). While one is up
-// the session steps no frame: the game's clock, cutscenes and adverts wait, as they would not for
-// the game's own panels. A new screen is one more Overlay: its keys, its drawing, and whether it
-// shows a cursor on the map.
+// The terminal's own screens above the game: the help with its legend, the look cursor and the
+// full log view, and the drawing of the core's own quit question (when the game has no alert panel
+// to ask it). While one is up the core steps no frame: the game's clock, cutscenes and adverts
+// wait, as they would not for the game's own panels. A new screen is one more Overlay: its keys,
+// its drawing, and whether it shows a cursor on the map.
 
 #include <functional>
 #include <optional>
@@ -11,14 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/keys.h"
+#include "app/core/log_pane.h"
+#include "app/core/messages.h"
 #include "app/play/boxes.h"
 #include "app/play/canvas.h"
 #include "app/play/glyphs.h"
-#include "app/play/keys.h"
-#include "app/play/log_pane.h"
-#include "app/play/messages.h"
 
 namespace furrow::app::play {
+
+using namespace core;
 
 // How the player's log draws a message of each kind.
 Style message_style(MessageKind kind);
@@ -88,15 +90,8 @@ private:
     int dx_ = 0, dy_ = 0;
 };
 
-// Asked by the front end itself when no alert panel lives: `y` or Enter quits, any other key plays on.
-class QuitOverlay final : public Overlay {
-public:
-    explicit QuitOverlay(std::function<void()> quit) : quit_(std::move(quit)) {}
-    OverlayAnswer key(Key key) override;
-    void draw(Canvas& canvas, Rect area, Rect map) const override;
-
-private:
-    std::function<void()> quit_;
-};
+// The core's own quit question, asked when no alert panel lives: `y` or Enter quits, any other
+// key plays on.
+void draw_quit_question(Canvas& canvas, Rect area);
 
 }  // namespace furrow::app::play

@@ -8,9 +8,8 @@
 #include <optional>
 #include <ostream>
 
-#include "app/fixed_steps.h"
-#include "app/play/log_pane.h"
-#include "app/play/recorder.h"
+#include "app/core/log_pane.h"
+#include "app/core/recorder.h"
 #include "app/play/session.h"
 #include "app/play/terminal.h"
 #include "platform/device/url_opener.h"
@@ -28,19 +27,15 @@ using Clock = std::chrono::steady_clock;
 void run_loop(GameHost& host, const LogPane& pane, Recorder* recorder) {
     Terminal terminal;
     PlaySession session(host.engine(), &pane, recorder);
-    const Clock::time_point began = Clock::now();
-    Clock::time_point last = began;
-    FixedSteps steps;
+    Clock::time_point last = Clock::now();
     Canvas shown(0, 0);
     int unchanged = 0;  // turns since the screen last changed
     while (!session.finished() && !StopSignals::caught()) {
         const Clock::time_point start = Clock::now();
-        steps.stepped(session.keys(terminal.read_keys(), FixedSteps::kFrameSeconds));
+        session.keys(terminal.read_keys(), kFrameSeconds);
         // While a screen of the terminal's own holds the game, real time owes it nothing.
-        steps.add(std::chrono::duration<double>(start - last).count(), session.frozen());
+        session.real_time(std::chrono::duration<double>(start - last).count());
         last = start;
-        steps.stepped(session.advance(FixedSteps::kFrameSeconds, steps.due()));
-        if (recorder) recorder->wall_time(std::chrono::duration<double>(Clock::now() - began).count());
         Canvas canvas(terminal.width(), terminal.height());
         session.render(canvas);
         if (canvas != shown) {

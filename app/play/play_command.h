@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/fixed_steps.h"
+#include "app/core/fixed_steps.h"
 
 namespace furrow::app::play {
 
@@ -16,7 +16,7 @@ namespace furrow::app::play {
 // screen has not changed for half a second; a key wakes the loop at once either way. The
 // terminal is written only when the screen changed. So an idle game costs a core next to nothing
 // (bench/play_bench.cpp).
-inline constexpr double kFrameSeconds = FixedSteps::kFrameSeconds;
+inline constexpr double kFrameSeconds = core::FixedSteps::kFrameSeconds;
 inline constexpr std::chrono::microseconds kTurn{1'000'000 / 30};
 inline constexpr std::chrono::microseconds kIdleTurn{100'000};
 inline constexpr int kTurnsBeforeIdle = 15;

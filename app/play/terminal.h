@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "app/core/keys.h"
 #include "app/play/canvas.h"
-#include "app/play/keys.h"
 
 namespace furrow::app::play {
+
+using core::Key;
 
 class Terminal {
 public:

@@ -119,15 +119,16 @@ Outcome hold(ScriptRunner& run, const Command& c) {
     return outcome;
 }
 
-// A finger put down on a button or lifted from it, for a button held across other commands.
+// A finger put down on a button or lifted from it, for a button held across other commands; a
+// finger that slid off the button, or was lost, lets go without the click.
 Outcome touch(ScriptRunner& run, const Command& c) {
-    if (c.text(1) == "up") {
+    if (c.text(1) == "up" || c.text(1) == "cancel") {
         const NamedObject found = find_named_object(run.engine(), c.text(0));
         if (!found.object) return fail(found.error);
         auto* button = found.object->get_component<engine::Button>();
         if (!button) return fail("expected a button on " + in_quotes(object_path(*found.object)) + ", got none");
         if (!button->held()) return fail("expected a finger on button " + in_quotes(c.text(0)) + ", got none");
-        button->lift();
+        c.text(1) == "up" ? button->lift() : button->release();
         return ok();
     }
     const Touchable t = touchable_button(run, c.text(0));
@@ -472,8 +473,8 @@ const std::vector<CommandDef>& commands() {
          }},
         {"press", {{"NAME", K::name}}, "taps the button NAME: pointer down, up, click", kBetweenFrames, press},
         {"touch",
-         {{"NAME", K::name}, {"down|up", K::choice}},
-         "puts a finger down on the button NAME, or lifts it (and the button clicks)",
+         {{"NAME", K::name}, {"down|up|cancel", K::choice}},
+         "puts a finger down on the button NAME, lifts it (and the button clicks), or loses it (no click)",
          kBetweenFrames,
          touch},
         {"hold",

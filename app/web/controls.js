@@ -1,23 +1,21 @@
 // The phone's controls on the page: a steering wheel or left and right buttons (the scheme the
 // game stores), the accelerator and brake pedals, a stick for walking, the game's buttons tapped
 // or held by a finger, the mouse everywhere, and the terminal's keys held from key down to key up.
-// Every finger is followed on its own, so one steers while another presses a pedal. A finger
-// that leaves the page (lifted, cancelled, the tab hidden, the screen turned) lets go of what it
-// held; a press that ends off the button it started on does not click.
+// Every finger is followed on its own, so one steers while another presses a pedal. What they
+// hold goes to the play core as it changes (the wheel and buttons steer, the pedals throttle, the
+// stick walks, a held button is a finger down and up, every key a key down and up), so the
+// recording holds it. A finger that leaves the page (lifted, cancelled, the tab hidden, the
+// screen turned) lets go of what it held; a press that ends off the button it started on does
+// not click.
 var furrowControls = (function () {
   'use strict';
 
   const pointers = new Map();  // pointerId: what the finger took hold of
-  const keys = new Set();      // movement and brake keys held down
+  const keysDown = new Map();  // a key's code: the name its key down went to the game with
   let geometry = {};
-  let game = null;             // {tap(name), hold(name), lift(name, click), hotkey(key), escape(), quit(), zoom(f)}
-  let focusIndex = -1;
+  let game = null;             // {tap(kind, name), key(name, down), analog(x, z, stick), touch(name, phase), releaseAll(), zoom(f)}
   let onChange = null;
-
-  const MOVE_KEYS = {
-    ArrowUp: [0, 1], KeyW: [0, 1], ArrowDown: [0, -1], KeyS: [0, -1],
-    ArrowLeft: [-1, 0], KeyA: [-1, 0], ArrowRight: [1, 0], KeyD: [1, 0],
-  };
+  let sent = {x: 0, z: 0, stick: false};
 
   function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)); }
 
@@ -51,19 +49,27 @@ var furrowControls = (function () {
     return null;
   }
 
-  // The steering, throttle and brake the fingers and keys give now.
+  // The steering and throttle the fingers give now: the wheel or the left and right buttons
+  // steer, the accelerator throttles and the brake pedal throttles back (it brakes, then
+  // reverses); on foot the stick's two axes.
   function input() {
-    let x = 0, z = 0, brake = keys.has('Space');
-    for (const k of keys) if (MOVE_KEYS[k]) { x += MOVE_KEYS[k][0]; z += MOVE_KEYS[k][1]; }
+    let x = 0, z = 0, stick = false;
     for (const p of pointers.values()) {
       if (p.control === 'left') x -= 1;
       else if (p.control === 'right') x += 1;
       else if (p.control === 'accelerator') z += 1;
       else if (p.control === 'brake') z -= 1;
       else if (p.control === 'wheel') x += p.steer || 0;
-      else if (p.control === 'stick') { x += p.stickX || 0; z += p.stickZ || 0; }
+      else if (p.control === 'stick') { x += p.stickX || 0; z += p.stickZ || 0; stick = true; }
     }
-    return {x: clamp(x, -1, 1), z: clamp(z, -1, 1), brake: brake};
+    return {x: clamp(x, -1, 1), z: clamp(z, -1, 1), stick: stick};
+  }
+  // Only a change goes to the game.
+  function send() {
+    const now = input();
+    if (now.x === sent.x && now.z === sent.z) return;
+    game.analog(now.x, now.z, now.stick);
+    sent = now;
   }
 
   function draw(ctx, scene, picture, g, art) {
@@ -192,9 +198,10 @@ var furrowControls = (function () {
       }
       if (p.control === 'stick') stickOf(p, x, y);
     } else if (target.kind === 'button' && target.held) {
-      p.holding = game.hold(target.name);
+      p.holding = game.touch(target.name, 'down') === '';
     }
     pointers.set(event.pointerId, p);
+    send();
     changed();
   }
 
@@ -204,6 +211,8 @@ var furrowControls = (function () {
     const [x, y] = local(event, canvas);
     if (p.control === 'wheel') p.steer = steerOf(p, x, y);
     else if (p.control === 'stick') stickOf(p, x, y);
+    else return;
+    send();
     changed();
   }
 
@@ -214,63 +223,51 @@ var furrowControls = (function () {
     const [x, y] = local(event, canvas);
     const still = !cancelled && view.hit(x, y);
     const onIt = !!still && still.kind === p.kind && still.name === p.name;
-    if (p.holding) game.lift(p.name, onIt);
+    if (p.holding) game.touch(p.name, onIt ? 'up' : 'cancel');
     else if (onIt && p.kind !== 'control') game.tap(p.kind, p.name);
+    send();
     changed();
   }
 
-  // Every finger and key lets go: the page went to the background, lost focus or turned.
+  // Every finger and key lets go: the page went to the background, lost focus or turned. The
+  // game lets go of what it held too (a held button without its click).
   function releaseAll() {
-    for (const p of pointers.values()) if (p.holding) game.lift(p.name, false);
     pointers.clear();
-    keys.clear();
+    keysDown.clear();
+    sent = {x: 0, z: 0, stick: false};
+    if (game) game.releaseAll();
     changed();
   }
 
   // --- keys ---
 
-  function keydown(event, view, scene) {
-    const code = event.code, key = event.key;
-    if (MOVE_KEYS[code] || code === 'Space') {
-      keys.add(code);
+  // Each key goes to the game down and up by the browser's name for it, as the terminal's keys
+  // do, but for the zoom, which is the page's own.
+  const ZOOM = {'+': 1.2, '=': 1.2, '-': 1 / 1.2, '_': 1 / 1.2};
+  function keydown(event) {
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    if (keysDown.has(event.code)) {  // the browser's own repeat: the key is held already
+      event.preventDefault();
+      return;
+    }
+    if (ZOOM[event.key]) { game.zoom(ZOOM[event.key]); event.preventDefault(); return; }
+    if (game.key(event.key, true)) {
+      keysDown.set(event.code, event.key);
       event.preventDefault();
       changed();
-      return;
-    }
-    if (event.repeat || event.ctrlKey || event.metaKey || event.altKey) return;
-    if (key === 'Escape') { game.escape(); event.preventDefault(); return; }
-    if (key === 'Tab') {
-      const list = view.rects().filter(function (r) { return (r.kind === 'button' || r.kind === 'answer') && r.pressable; });
-      if (list.length) focusIndex = (focusIndex + (event.shiftKey ? list.length - 1 : 1)) % list.length;
-      event.preventDefault();
-      changed();
-      return;
-    }
-    if (key === 'Enter') {
-      const f = focused(view);
-      if (f) game.tap(f.kind, f.name);
-      event.preventDefault();
-      return;
-    }
-    if (key === '+' || key === '=') { game.zoom(1.2); return; }
-    if (key === '-') { game.zoom(1 / 1.2); return; }
-    if (key.length === 1) {
-      if (key === 'q' || key === 'Q') { game.quit(); return; }
-      game.hotkey(key, scene);
     }
   }
   function keyup(event) {
-    if (keys.delete(event.code)) changed();
-  }
-  function focused(view) {
-    const list = view.rects().filter(function (r) { return (r.kind === 'button' || r.kind === 'answer') && r.pressable; });
-    if (focusIndex < 0 || !list.length) return null;
-    return list[focusIndex % list.length];
+    const name = keysDown.get(event.code);
+    if (name === undefined) return;
+    keysDown.delete(event.code);
+    game.key(name, false);
+    changed();
   }
 
   function changed() { if (onChange) onChange(); }
 
-  function attach(canvas, view, actions, sceneNow, change) {
+  function attach(canvas, view, actions, change) {
     game = actions;
     onChange = change;
     canvas.addEventListener('pointerdown', function (e) { down(e, canvas, view); });
@@ -280,7 +277,7 @@ var furrowControls = (function () {
     canvas.addEventListener('lostpointercapture', function (e) { if (pointers.has(e.pointerId)) up(e, canvas, view, true); });
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     canvas.addEventListener('wheel', function (e) { game.zoom(e.deltaY < 0 ? 1.1 : 1 / 1.1); e.preventDefault(); }, {passive: false});
-    window.addEventListener('keydown', function (e) { keydown(e, view, sceneNow()); });
+    window.addEventListener('keydown', keydown);
     window.addEventListener('keyup', keyup);
     window.addEventListener('blur', releaseAll);
     window.addEventListener('resize', releaseAll);
@@ -291,7 +288,7 @@ var furrowControls = (function () {
     attach: attach, draw: draw, input: input, releaseAll: releaseAll,
     // What the page's state shows a test: which fingers hold what.
     held: function () { return Array.from(pointers.values()).map(function (p) { return p.control || p.name; }); },
-    focused: function (view) { const f = focused(view); return f ? f.name : null; },
+    keys: function () { return Array.from(keysDown.values()); },
     down: function () {
       for (const p of pointers.values()) if (p.kind === 'button') return p.name;
       return null;

@@ -6,11 +6,8 @@
 #include <charconv>
 
 #include "app/page_options.h"
-#include "app/play/phone_view.h"
-#include "app/runner/runner.h"
 #include "platform/ads/ad_network.h"
 #include "platform/device/device.h"
-#include "platform/input/input.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/pointer_trigger.h"
 #include "platform/ui/ui.h"
@@ -26,18 +23,6 @@ using nlohmann::json;
 // The player messages scene_json() carries: the latest, oldest first.
 constexpr std::size_t kMessagesShown = 8;
 
-std::string_view screen_name(play::PhoneScreen screen) {
-    switch (screen) {
-        case play::PhoneScreen::none: return "none";
-        case play::PhoneScreen::background: return "background";
-        case play::PhoneScreen::tracking: return "tracking";
-        case play::PhoneScreen::consent_form: return "consent_form";
-        case play::PhoneScreen::privacy_options: return "privacy_options";
-        case play::PhoneScreen::advert: return "advert";
-    }
-    return "none";
-}
-
 std::string_view quit_name(QuitState state) {
     switch (state) {
         case QuitState::playing: return "playing";
@@ -48,27 +33,9 @@ std::string_view quit_name(QuitState state) {
     return "playing";
 }
 
-// Each phone screen's answers: the word the page gives, the key the terminal's player presses for
-// it, and the line a recording holds.
-struct PhoneAnswer {
-    play::PhoneScreen screen;
-    std::string_view word;
-    char key;
-    std::string_view recorded;
-};
-constexpr PhoneAnswer kPhoneAnswers[] = {
-    {play::PhoneScreen::advert, "close-ad", 0, "close-ad"},
-    {play::PhoneScreen::consent_form, "consent", 'y', "consent-form consent"},
-    {play::PhoneScreen::consent_form, "decline", 'n', "consent-form decline"},
-    {play::PhoneScreen::privacy_options, "consent", 'y', "consent-form consent"},
-    {play::PhoneScreen::privacy_options, "decline", 'n', "consent-form decline"},
-    {play::PhoneScreen::tracking, "allow", 'y', "tracking allow"},
-    {play::PhoneScreen::tracking, "deny", 'n', "tracking deny"},
-};
-
-json buttons_json(const std::vector<play::ButtonView>& buttons) {
+json buttons_json(const std::vector<core::ButtonView>& buttons) {
     json out = json::array();
-    for (const play::ButtonView& b : buttons) {
+    for (const core::ButtonView& b : buttons) {
         const engine::Button* button = b.button.get();
         if (!button) continue;
         out.push_back({{"name", button->object().name()},
@@ -77,17 +44,18 @@ json buttons_json(const std::vector<play::ButtonView>& buttons) {
                        {"held", b.held},
                        {"locked", b.locked},
                        {"chosen", b.chosen},
-                       {"lit", b.lit}});
+                       {"lit", b.lit},
+                       {"focused", b.focused}});
     }
     return out;
 }
 
-json elements_json(const play::ElementsView& elements, json into) {
+json elements_json(const core::ElementsView& elements, json into) {
     into["labels"] = json::array();
-    for (const play::LabelView& l : elements.labels)
+    for (const core::LabelView& l : elements.labels)
         into["labels"].push_back({{"name", l.name}, {"text", l.text}});
     into["bars"] = json::array();
-    for (const play::BarView& b : elements.bars)
+    for (const core::BarView& b : elements.bars)
         into["bars"].push_back({{"name", b.name}, {"fill", b.fill}});
     into["buttons"] = buttons_json(elements.buttons);
     return into;
@@ -155,121 +123,176 @@ std::unique_ptr<Page> Page::open(const PageSetup& setup, std::string& error) {
     game.device().opener = setup.opener;
     page->recorder_.begin(common, std::to_string(start.index), game.prefs());
     page->recorder_.listen_to_country_lookup(game.engine(), game.device().country_lookup_url());
-    if (!setup.storage_kept)
-        page->messages_.add("Playing without saving: this browser keeps nothing once the page closes",
-                            play::MessageKind::warning);
+    page->core_ = std::make_unique<core::PlayCore>(game.engine(), &page->recorder_);
+    if (!setup.storage_kept) {
+        page->core_->play_without_saving();
+        page->core_->note("Playing without saving: this browser keeps nothing once the page closes",
+                          core::MessageKind::warning);
+    }
     if (!setup.site_lock)
-        page->messages_.add("This browser cannot keep a second tab off this saved progress", play::MessageKind::warning);
-    page->read();
+        page->core_->note("This browser cannot keep a second tab off this saved progress", core::MessageKind::warning);
     return page;
 }
 
-void Page::read() {
-    ui_ = play::read_ui(host_->engine(), hotkeys_);
-    messages_.observe(host_->engine());
+QuitState Page::quit_state() const {
+    if (quit_ == QuitState::playing && core_->asking_own_quit()) return QuitState::asking;
+    return quit_;
+}
+
+std::string Page::not_playing() const {
+    const QuitState state = quit_state();
+    if (state == QuitState::playing) return {};
+    return "the game is not playing: it is " + std::string(quit_name(state));
+}
+
+void Page::settle_quit() {
+    if (quit_ == QuitState::playing && core_->finished()) shut_down();
 }
 
 void Page::step() {
     if (quit_ != QuitState::playing) return;
-    host_->engine().step(FixedSteps::kFrameSeconds);
-    recorder_.frame();
-    read();
-    if (host_->engine().quit_requested()) shut_down();
+    core_->advance(core::FixedSteps::kFrameSeconds);
+    settle_quit();
 }
 
 void Page::animation_frame(double now_ms) {
     const double elapsed = last_ms_ ? std::max(0.0, now_ms - *last_ms_) / 1000 : 0.0;
     last_ms_ = now_ms;
-    real_seconds_ += elapsed;
     if (quit_ == QuitState::saving) {
         host_->prefs().settle();
         if (!host_->prefs().syncing()) quit_ = QuitState::done;
-        messages_.observe(host_->engine());
+        core_->read_messages();
     }
-    if (quit_ == QuitState::saving || quit_ == QuitState::done) return;
-    steps_.add(elapsed, quit_ == QuitState::asking);
-    while (quit_ == QuitState::playing && steps_.take())
-        step();
-    if (quit_ == QuitState::playing || quit_ == QuitState::asking) recorder_.wall_time(real_seconds_);
+    if (quit_ != QuitState::playing) return;
+    core_->real_time(elapsed);
+    settle_quit();
 }
 
 std::string Page::press(std::string_view name) {
-    if (quit_ != QuitState::playing) return "the game is not playing: it is " + std::string(quit_name(quit_));
-    engine::Engine& engine = host_->engine();
-    // The phone's own screens lie over the game and take the taps, as they take the terminal's keys.
-    if (const play::PhoneScreen top = play::read_phone(engine).top(); top != play::PhoneScreen::none)
-        return "the phone shows " + std::string(screen_name(top)) + " over the game: answer it first";
-    const runner::TouchableButton touchable = runner::touchable_button(engine, name);
-    if (touchable.button) {
-        touchable.button->tap();
-        recorder_.command("press", touchable.button->object().name());
-        read();
-        return {};
-    }
-    // A self-hiding message closes on a tap anywhere, as under the terminal's any key.
-    if (ui_.panel && ui_.panel->tap) {
-        if (engine::PointerEventTrigger* tap = ui_.panel->tap.get(); tap && tap->object().name() == name) {
-            tap->tap();
-            read();
-            return {};
-        }
-    }
-    return touchable.error;
+    if (std::string why = not_playing(); !why.empty()) return why;
+    std::string why = core_->press(name);
+    settle_quit();
+    return why;
 }
 
 std::string Page::answer(std::string_view word) {
-    if (quit_ != QuitState::playing) return "the game is not playing: it is " + std::string(quit_name(quit_));
-    engine::Engine& engine = host_->engine();
-    const play::PhoneScreen top = play::read_phone(engine).top();
-    for (const PhoneAnswer& a : kPhoneAnswers) {
-        if (a.screen != top || a.word != word) continue;
-        if (!play::answer_phone(engine, top, a.key, a.key == 0)) return "the phone's screen did not take it";
-        recorder_.command(std::string(a.recorded));
-        read();
-        return {};
-    }
-    return "the phone shows " + std::string(screen_name(top)) + ", which takes no " + std::string(word);
+    if (std::string why = not_playing(); !why.empty()) return why;
+    return core_->answer(word);
 }
 
 void Page::set_hidden(bool hidden) {
-    engine::Engine& engine = host_->engine();
-    if (quit_ == QuitState::saving || quit_ == QuitState::done || engine.in_background() == hidden) return;
-    engine.set_background(hidden);
-    recorder_.command(hidden ? "background" : "foreground");
-    read();
+    if (quit_ != QuitState::playing || host_->engine().in_background() == hidden) return;
+    // A hidden page hears no key up and no finger lifted: nothing stays held while it is away.
+    if (hidden) core_->release_all();
+    core_->set_background(hidden);
 }
 
-void Page::drive(float x, float z, bool brake) {
-    if (quit_ != QuitState::playing) return;
-    auto* input = host_->engine().find_system<engine::Input>();
-    if (!input) return;
-    input->set_move(x, z);
-    input->set_brake(brake);
-    recorder_.input(input->horizontal(), input->vertical(), input->brake());
+bool Page::key(std::string_view name, bool down) {
+    const std::optional<core::Key> key = core::key_named(name);
+    if (!key || !not_playing().empty()) return false;
+    down ? core_->key_down(*key) : core_->key_up(*key);
+    settle_quit();
+    return true;
+}
+
+void Page::stick(float x, float z) { core_->stick(x, z); }
+void Page::steer(float x) { core_->steer(x); }
+void Page::throttle(float z) { core_->throttle(z); }
+void Page::brake(bool held) { core_->brake(held); }
+void Page::release_all() { core_->release_all(); }
+
+std::string Page::touch(std::string_view name, std::string_view phase) {
+    if (phase != "down" && phase != "up" && phase != "cancel")
+        return "expected down, up or cancel, got '" + std::string(phase) + "'";
+    // A finger may come up after the game stopped playing: it lets go all the same.
+    if (phase != "down") {
+        std::string why = core_->touch_up(name, phase == "up");
+        settle_quit();
+        return why;
+    }
+    if (std::string why = not_playing(); !why.empty()) return why;
+    return core_->touch_down(name);
+}
+
+std::string Page::controls_json() const {
+    const core::AppliedInput applied = core_->applied();
+    return json{{"steering", applied.steering}, {"throttle", applied.throttle}, {"brake", applied.brake}}.dump();
+}
+
+std::string Page::frames_json() const {
+    const core::FrameStats stats = core_->frame_stats();
+    return json{{"frames", stats.frames},   {"last_ms", stats.last_ms}, {"window", stats.window},
+                {"mean_ms", stats.mean_ms}, {"p99_ms", stats.p99_ms},   {"max_ms", stats.max_ms}}
+        .dump();
 }
 
 void Page::ask_to_quit() {
-    if (quit_ == QuitState::playing) quit_ = QuitState::asking;
+    if (quit_ == QuitState::playing) core_->ask_to_quit(core::QuitQuestion::own_screen);
 }
 
 void Page::confirm_quit(bool yes) {
-    if (quit_ != QuitState::asking) return;
-    quit_ = QuitState::playing;
-    if (yes) shut_down();
+    if (quit_state() != QuitState::asking) return;
+    core_->answer_quit(yes);
+    settle_quit();
 }
 
 void Page::shut_down() {
+    // Every finger comes up before the game ends, so the recording lets go of what it held.
+    core_->release_all();
     host_->shutdown();
     recorder_.end();
     quit_ = QuitState::saving;
     host_->prefs().settle();
     if (!host_->prefs().syncing()) quit_ = QuitState::done;
-    messages_.observe(host_->engine());
+    core_->read_messages();
+}
+
+Page::SceneMarks Page::scene_marks() {
+    engine::Engine& engine = host_->engine();
+    SceneMarks m;
+    m.ui = core_->ui();
+    const core::PhoneView phone = core::read_phone(engine);
+    m.screen = phone.top();
+    m.advert = phone.advert.has_value();
+    for (const engine::BannerOnScreen& b : phone.banners)
+        m.banners.emplace_back(b.serial, b.visible, static_cast<int>(b.position));
+    if (const scenes::OverlayDescription* overlays = scenes::published_overlays(engine)) {
+        const auto up = [](const engine::ObjectRef& o) { return o && o->active_in_hierarchy(); };
+        m.overlays = {up(overlays->cookie_question), up(overlays->no_internet), up(overlays->advert_countdown)};
+    }
+    engine::PrefsStore& store = host_->prefs();
+    m.save = {store.dirty(), store.syncing(), store.saves(), store.failed_saves()};
+    const auto& lines = core_->messages().lines();
+    m.messages = lines.size();
+    if (!lines.empty()) m.last_message = lines.back().text;
+    m.note = core_->message();
+    m.held = core_->held_buttons().size();
+    m.quit = quit_state();
+    m.background = engine.in_background();
+    m.picture_sources = picture_.sources(engine, m.ui);
+    return m;
+}
+
+std::uint64_t Page::view() {
+    SceneMarks marks = scene_marks();
+    // An advert on screen counts its seconds down: it changes every frame.
+    if (viewed_marks_ && *viewed_marks_ == marks && !marks.advert) return picture_.version();
+    viewed_scene_ = scene_json();
+    viewed_picture_ = picture_.picture(host_->engine(), core_->ui(), without_clock(viewed_scene_));
+    viewed_marks_ = std::move(marks);
+    ++views_built_;
+    return picture_.version();
+}
+
+std::string Page::whole_picture() {
+    PictureExport whole = picture_;
+    return whole.picture(host_->engine(), core_->ui(), {}, true);
 }
 
 std::string Page::scene_json() {
     engine::Engine& engine = host_->engine();
-    const play::StatusView& s = ui_.status;
+    const core::UiView& ui_ = core_->ui();
+    const core::StatusView& s = ui_.status;
     json out;
     out["scene"] = s.scene;
     out["frame"] = engine.frame_count();
@@ -285,11 +308,11 @@ std::string Page::scene_json() {
                      {"music", s.music}};
     out["coins"] = coins_of(s.coins);
     if (ui_.objective) {
-        const play::ObjectiveView& o = *ui_.objective;
+        const core::ObjectiveView& o = *ui_.objective;
         out["objective"] = {{"text", o.text},
                             {"progress", o.progress},
-                            {"way", o.way ? json(play::way_text(*o.way)) : json(nullptr)},
-                            {"home", o.home ? json(play::way_text(*o.home)) : json(nullptr)}};
+                            {"way", o.way ? json(core::way_text(*o.way)) : json(nullptr)},
+                            {"home", o.home ? json(core::way_text(*o.home)) : json(nullptr)}};
     } else {
         out["objective"] = nullptr;
     }
@@ -316,9 +339,9 @@ std::string Page::scene_json() {
                        {"no_internet", overlays && up(overlays->no_internet)},
                        {"advert_countdown", overlays && up(overlays->advert_countdown)}};
 
-    const play::PhoneView phone = play::read_phone(engine);
+    const core::PhoneView phone = core::read_phone(engine);
     json answers = json::array();
-    for (const PhoneAnswer& a : kPhoneAnswers)
+    for (const core::PhoneAnswer& a : core::phone_answers())
         if (a.screen == phone.top()) answers.push_back(a.word);
     json advert = nullptr;
     if (phone.advert) {
@@ -336,7 +359,7 @@ std::string Page::scene_json() {
                            {"width", b.size.width},
                            {"height", b.size.height},
                            {"test", b.test}});
-    out["phone"] = {{"screen", screen_name(phone.top())}, {"answers", answers}, {"advert", advert}, {"banners", banners}};
+    out["phone"] = {{"screen", core::screen_name(phone.top())}, {"answers", answers}, {"advert", advert}, {"banners", banners}};
 
     engine::PrefsStore& store = host_->prefs();
     out["save"] = {{"synced", !store.dirty() && !store.syncing()},
@@ -345,11 +368,13 @@ std::string Page::scene_json() {
                    {"failed", store.failed_saves()},
                    {"error", store.last_save_error()}};
     json messages = json::array();
-    const auto& lines = messages_.lines();
+    const auto& lines = core_->messages().lines();
     for (std::size_t i = lines.size() > kMessagesShown ? lines.size() - kMessagesShown : 0; i < lines.size(); ++i)
         messages.push_back(lines[i].text);
     out["messages"] = messages;
-    out["quit"] = quit_name(quit_);
+    out["note"] = core_->message();
+    out["held"] = core_->held_buttons();
+    out["quit"] = quit_name(quit_state());
     // Bytes a browser would refuse to decode are shown as the replacement character.
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -1,22 +1,33 @@
 #pragma once
 // The game as the browser page plays it, apart from the page itself (page.js draws and clicks):
 // started from the query string's options (page_options.h) on the data directory the page has
-// mounted, stepped from the page's animation frames in fixed 1/60 s steps (fixed_steps.h), read
-// as JSON, and played through its buttons, which tap as the runner's `press` does. The session is
-// recorded as `furrow play --record` records one, so a game played in the browser replays
-// natively to the same saved progress.
+// mounted, and played through the play core (app/core/play_core.h), as the terminal plays it:
+// stepped from the page's animation frames in fixed 1/60 s steps, read as JSON, played through
+// its buttons (which tap as the runner's `press` does), its keys, its sticks, wheel and pedals and
+// the fingers held on its buttons. The session is recorded as `furrow play --record` records one,
+// so a game played in the browser replays natively to the same saved progress.
 //
 // scene_json() is what the bot and the terminal read: the scene, the pause and background state,
 // the status fields and the coins, the objective, the labels, bars and buttons outside any panel,
 // the topmost panel with its own (a button: its object's name, which press() takes, its caption,
-// whether it can be pressed now), the cutscene, the panels the splash's services lay over every
-// scene, the phone's own screens with the answers they take, the saves and whether the last one
-// is stored, the latest player messages and where quitting stands.
+// whether it can be pressed now, whether Enter presses it), the cutscene, the panels the splash's
+// services lay over every scene, the phone's own screens with the answers they take, the saves and
+// whether the last one is stored, the latest player messages, the short note for the player
+// (`note`), the buttons held down (`held`) and where quitting stands.
 //
 // Quitting is the page's own: ask_to_quit() holds the game (no frame runs, as under the
 // terminal's quit question) until confirm_quit() answers; yes shuts the game down, which saves,
-// and the quit is done once that save is stored.
+// and the quit is done once that save is stored. The q key asks on the game's own Yes/No alert,
+// as the terminal's does, and its Yes ends the game the same way.
+//
+// Input (the core's, see play_core.h): key(NAME, down) takes a browser's key name ("ArrowUp",
+// "a", " ") going down or up, and says whether the game has a use for it; stick(), steer(),
+// throttle() and brake() hold the analog controls; touch(NAME, phase) holds a finger on a button
+// ("down"), lifts it ("up", which clicks) or loses it ("cancel": slid off the button, no click);
+// release_all() lets go of everything, as hiding the page does. controls_json() reads back the
+// steering, throttle and brake the last frame played with; frames_json() the frame statistics.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,14 +35,14 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
-#include "app/fixed_steps.h"
+#include "app/core/log_pane.h"
+#include "app/core/play_core.h"
+#include "app/core/recorder.h"
 #include "app/game_host.h"
-#include "app/play/log_pane.h"
-#include "app/play/messages.h"
-#include "app/play/recorder.h"
-#include "app/play/ui_view.h"
+#include "app/web/picture.h"
 
 namespace furrow::app::web {
 
@@ -67,38 +78,78 @@ public:
     // A phone screen's answer: "close-ad", "consent" or "decline", "allow" or "deny".
     std::string answer(std::string_view word);
     void set_hidden(bool hidden);
-    // The steering and throttle (-1..1) and the brake the page's fingers and keys hold now, for
-    // the frames that follow; recorded as the terminal records its keys.
-    void drive(float x, float z, bool brake);
+    // A key the game has a use for: true, and it went down or came up.
+    bool key(std::string_view name, bool down);
+    void stick(float x, float z);
+    void steer(float x);
+    void throttle(float z);
+    void brake(bool held);
+    // "" once done, else why not. PHASE: "down", "up" or "cancel".
+    std::string touch(std::string_view name, std::string_view phase);
+    void release_all();
+    std::string controls_json() const;
+    std::string frames_json() const;
 
     void ask_to_quit();
     void confirm_quit(bool yes);
-    QuitState quit_state() const { return quit_; }
+    QuitState quit_state() const;
+
+    // What the page draws, read after its frames: the scene (scene_json() without its clock) and
+    // the picture (picture.h). Both are built again only when something they show may have
+    // changed (the UI read, the phone's screens, the saves, the messages, the picture's sources),
+    // so an idle page serialises nothing. Returns the picture's version, which moves only when
+    // what they say changed.
+    std::uint64_t view();
+    const std::string& viewed_scene() const { return viewed_scene_; }
+    const std::string& viewed_picture() const { return viewed_picture_; }
+    // Every trail's marks from its first, the page's own picture left as it stands.
+    std::string whole_picture();
+    // How often view() built the scene and the picture: for tests.
+    std::uint64_t views_built() const { return views_built_; }
 
     std::string recording() const { return recorder_.script(); }
-    const play::LogPane& log() const { return log_pane_; }
+    const core::LogPane& log() const { return log_pane_; }
     GameHost& host() { return *host_; }
     // What the player can read and press now, with each button's key.
-    const play::UiView& ui() const { return ui_; }
+    const core::UiView& ui() const { return core_->ui(); }
 
 private:
     Page() = default;
-    void read();
+    // After frames or an answer: a game that asked to quit is shut down.
+    void settle_quit();
     void shut_down();
+    // Why input is refused now, or "" while the game plays.
+    std::string not_playing() const;
+    // What scene_json() shows but the clock, in a form compared without serialising it.
+    struct SceneMarks {
+        core::UiView ui;
+        core::PhoneScreen screen = core::PhoneScreen::none;
+        bool advert = false;
+        std::vector<std::tuple<int, bool, int>> banners;  // serial, visible, position
+        std::array<bool, 3> overlays{};
+        std::tuple<bool, bool, std::uint64_t, std::uint64_t> save;
+        std::size_t messages = 0;
+        std::string last_message, note;
+        std::size_t held = 0;
+        QuitState quit = QuitState::playing;
+        bool background = false;
+        std::uint64_t picture_sources = 0;
+        friend bool operator==(const SceneMarks&, const SceneMarks&) = default;
+    };
+    SceneMarks scene_marks();
 
     std::unique_ptr<GameHost> host_;
-    play::LogPane log_pane_;
+    core::LogPane log_pane_;
     std::ostream discarded_{nullptr};
-    play::Recorder recorder_{discarded_};
-    play::PlayerLog messages_;
-    play::HotkeyMemory hotkeys_;
-    play::UiView ui_;
-    FixedSteps steps_;
+    core::Recorder recorder_{discarded_};
+    std::unique_ptr<core::PlayCore> core_;
     std::optional<double> last_ms_;
-    double real_seconds_ = 0;
+    // Playing, asking (the core's own question is up) or saving and done once shut down.
     QuitState quit_ = QuitState::playing;
-    bool storage_kept_ = true;
-    std::string start_note_;
+    PictureExport picture_;
+    std::optional<SceneMarks> viewed_marks_;
+    std::string viewed_scene_, viewed_picture_;
+    std::uint64_t views_built_ = 0;
 };
 
 }  // namespace furrow::app::web

@@ -47,18 +47,16 @@
     const sorted = list.slice().sort(function (a, b) { return a - b; });
     return Math.round(sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] * 1000) / 1000;
   }
-  // The page's own cost per animation frame: the game's steps, the drawing, both together; over
-  // the latest frames and over those that drew.
+  // The page's own cost per animation frame over the latest frames: the whole of it (the game's
+  // steps, reading what changed, drawing) and the drawing (reading the picture and painting it,
+  // over the frames that drew). The game's steps alone are the play core's (frames()).
   function frameStats() {
-    const all = stats.samples.map(function (s) { return s.sim + s.draw; });
-    const drawn = stats.samples.filter(function (s) { return s.drew; });
+    const all = stats.samples.map(function (s) { return s.step + s.draw; });
+    const drawn = stats.samples.filter(function (s) { return s.drew; }).map(function (s) { return s.draw; });
     return {
       frames: stats.frames, redraws: stats.redraws, samples: stats.samples.length,
-      total_ms: {p50: statOf(all, 0.5), p99: statOf(all, 0.99), max: statOf(all, 1)},
-      simulation_ms: {p50: statOf(stats.samples.map(function (s) { return s.sim; }), 0.5),
-                      p99: statOf(stats.samples.map(function (s) { return s.sim; }), 0.99)},
-      drawing_ms: {p50: statOf(drawn.map(function (s) { return s.draw; }), 0.5),
-                   p99: statOf(drawn.map(function (s) { return s.draw; }), 0.99)},
+      frame_ms: {p50: statOf(all, 0.5), p99: statOf(all, 0.99), max: statOf(all, 1)},
+      drawing_ms: {p50: statOf(drawn, 0.5), p99: statOf(drawn, 0.99), max: statOf(drawn, 1)},
     };
   }
 
@@ -79,11 +77,8 @@
     dirty = true;
     return why;
   }
-  function layerButtons(s) {
-    return s.panel ? s.panel.buttons : s.buttons;
-  }
-
-  // What a finger, the mouse and the keys do to the game.
+  // What a finger, the mouse and the keys do to the game (the play core's input, page.h).
+  let steered = 0, throttled = 0;
   const actions = {
     tap: function (kind, name) {
       if (kind === 'button' || kind === 'tap') press(name);
@@ -94,34 +89,32 @@
       else if (name === 'play-again') location.reload();
       dirty = true;
     },
-    // A button that acts while held: until the game takes fingers on its buttons, a tap.
-    hold: function () { return false; },
-    lift: function () {},
-    hotkey: function (key, s) {
-      if (!s) return;
-      if (s.phone.screen !== 'none') {
-        const word = {y: s.phone.screen === 'tracking' ? 'allow' : 'consent',
-                      n: s.phone.screen === 'tracking' ? 'deny' : 'decline'}[key.toLowerCase()];
-        if (word && s.phone.answers.indexOf(word) >= 0) answer(word);
-        return;
+    key: function (name, down) {
+      const took = call.key(name, down ? 1 : 0) === 1;
+      if (took) dirty = true;
+      return took;
+    },
+    analog: function (x, z, stick) {
+      if (stick) call.stick(x, z);
+      else {
+        if (x !== steered) call.steer(x);
+        if (z !== throttled) call.throttle(z);
       }
-      const layout = view ? view.picture.layout : {};
-      const b = layerButtons(s).find(function (b) { return b.pressable && layout[b.name] && layout[b.name].key === key; });
-      if (b) press(b.name);
-      else if (s.panel && s.panel.tap) press(s.panel.tap);
+      steered = x;
+      throttled = z;
     },
-    escape: function () {
-      const s = view && view.scene;
-      if (!s) return;
-      if (s.phone.screen === 'advert' && s.phone.answers.indexOf('close-ad') >= 0) { answer('close-ad'); return; }
-      if (s.quit === 'asking') { call.quit(2); dirty = true; return; }
-      const layout = view.picture.layout;
-      const b = layerButtons(s).find(function (b) {
-        return b.pressable && layout[b.name] && (layout[b.name].role === 'back' || layout[b.name].role === 'resume');
-      });
-      if (b) press(b.name);
+    touch: function (name, phase) {
+      const why = call.touch(name, phase);
+      if (why) console.info('furrow: ' + why);
+      else if (phase === 'down') furrowSound.click();
+      dirty = true;
+      return why;
     },
-    quit: function () { call.quit(0); dirty = true; },
+    releaseAll: function () {
+      call.releaseAll();
+      steered = throttled = 0;
+      dirty = true;
+    },
     zoom: function (f) { furrowView.zoom(f); dirty = true; },
   };
 
@@ -148,11 +141,14 @@
         return {name: r.name, x: r.x, y: r.y, width: r.width, height: r.height};
       }),
       held: furrowControls.held(),
+      keys: furrowControls.keys(),
       input: furrowControls.input(),
       screen: furrowView.size(),
       character: furrowView.character(),
     };
     s.frame_stats = frameStats();
+    s.frame_stats.simulation = JSON.parse(call.frames());
+    s.controls = JSON.parse(call.controls());
     s.sound = furrowSound.state();
     return JSON.stringify(s);
   }
@@ -165,24 +161,18 @@
     canvas.setAttribute('aria-label', 'Furrow');
     root.appendChild(canvas);
     furrowView.attach(canvas);
-    const sceneNow = function () { return view && view.scene; };
-    furrowControls.attach(canvas, furrowView, actions, sceneNow, function () { dirty = true; });
+    furrowControls.attach(canvas, furrowView, actions, function () { dirty = true; });
     // The browser lets a page sound only once the player has touched it.
     const wake = function () { furrowSound.start(); };
     window.addEventListener('pointerdown', wake, true);
     window.addEventListener('keydown', wake, true);
     window.addEventListener('resize', function () { furrowView.fit(); dirty = true; });
 
-    let version = -1, busy = false, last = null, lastInput = null;
+    let version = -1, busy = false, last = null;
     const tick = function (now) {
       const begin = performance.now();
-      const held = furrowControls.input();
-      // Only a change goes to the game, so the recording holds one line per change.
-      if (!lastInput || held.x !== lastInput.x || held.z !== lastInput.z || held.brake !== lastInput.brake) {
-        call.drive(held.x, held.z, held.brake ? 1 : 0);
-        lastInput = held;
-      }
       call.frame(now);
+      const stepped = performance.now();
       const v = call.view();
       if (api.firstFrameMs === null && v > 0) api.firstFrameMs = performance.now();
       if (v !== version) {
@@ -193,7 +183,6 @@
         view = {scene: JSON.parse(call.viewedScene()), picture: picture};
         dirty = true;
       }
-      const simulated = performance.now();
       let drew = false;
       if (view && (dirty || busy)) {
         const dt = last === null ? 0 : Math.min(0.1, (now - last) / 1000);
@@ -206,7 +195,7 @@
       const end = performance.now();
       last = now;
       stats.frames++;
-      stats.samples.push({sim: simulated - begin, draw: end - simulated, drew: drew});
+      stats.samples.push({step: stepped - begin, draw: end - stepped, drew: drew});
       if (stats.samples.length > STAT_SAMPLES) stats.samples.shift();
       requestAnimationFrame(tick);
     };
@@ -222,7 +211,6 @@
       press: Module.cwrap('furrow_page_press', 'string', ['string']),
       answer: Module.cwrap('furrow_page_answer', 'string', ['string']),
       hidden: Module.cwrap('furrow_page_hidden', null, ['number']),
-      drive: Module.cwrap('furrow_page_drive', null, ['number', 'number', 'number']),
       quit: Module.cwrap('furrow_page_quit', null, ['number']),
       recording: Module.cwrap('furrow_page_recording', 'string', []),
       view: Module.cwrap('furrow_page_view', 'number', []),
@@ -230,6 +218,15 @@
       viewedPicture: Module.cwrap('furrow_page_viewed_picture', 'string', []),
       wholePicture: Module.cwrap('furrow_page_whole_picture', 'string', []),
       log: Module.cwrap('furrow_page_log', 'string', []),
+      key: Module.cwrap('furrow_page_key', 'number', ['string', 'number']),
+      stick: Module.cwrap('furrow_page_stick', null, ['number', 'number']),
+      steer: Module.cwrap('furrow_page_steer', null, ['number']),
+      throttle: Module.cwrap('furrow_page_throttle', null, ['number']),
+      brake: Module.cwrap('furrow_page_brake', null, ['number']),
+      touch: Module.cwrap('furrow_page_touch', 'string', ['string', 'string']),
+      releaseAll: Module.cwrap('furrow_page_release_all', null, []),
+      controls: Module.cwrap('furrow_page_controls', 'string', []),
+      frames: Module.cwrap('furrow_page_frames', 'string', []),
     };
     const held = await furrowStorage.lock(LOCK);
     if (held === false) {
@@ -273,6 +270,19 @@
     log: function () { return call ? call.log() : ''; },
     quit: function () { if (call) call.quit(0); },
     answerQuit: function (yes) { if (call) call.quit(yes ? 1 : 2); },
+    // The player's input, as the drawn page's controls give it (app/core/play_core.h): a key by
+    // the browser's name going down or up (true when the game took it), the stick (-1..1 each),
+    // the wheel, the pedals, a finger on a button ('down', 'up' or 'cancel'), and letting go of
+    // everything; then what the last frame played with, and the frame statistics.
+    key: function (name, down) { return call ? call.key(String(name), down ? 1 : 0) === 1 : false; },
+    stick: function (x, z) { if (call) call.stick(Number(x), Number(z)); },
+    steer: function (x) { if (call) call.steer(Number(x)); },
+    throttle: function (z) { if (call) call.throttle(Number(z)); },
+    brake: function (on) { if (call) call.brake(on ? 1 : 0); },
+    touch: function (name, phase) { return call ? call.touch(String(name), String(phase)) : 'the game is not running'; },
+    releaseAll: function () { if (call) call.releaseAll(); },
+    controls: function () { return call ? JSON.parse(call.controls()) : null; },
+    frames: function () { return call ? JSON.parse(call.frames()) : null; },
     // The saved progress as the game last wrote it, for tests and tools.
     prefs: function () {
       try { return FS.readFile(DATA_DIR + '/prefs.txt', {encoding: 'utf8'}); } catch (e) { return ''; }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/web/page.h"
-#include "app/web/picture.h"
 #include "platform/device/url_opener.h"
 #include "platform/prefs/durable_storage.h"
 
@@ -37,9 +36,6 @@ public:
 std::unique_ptr<Page> page;
 ConsoleLog console_log;
 std::string text;
-// The view read once an animation frame: the scene, and the picture drawn from it.
-furrow::app::web::PictureExport picture_export;
-std::string viewed_scene, viewed_picture;
 
 const char* hand_out(std::string value) {
     text = std::move(value);
@@ -84,10 +80,6 @@ EMSCRIPTEN_KEEPALIVE void furrow_page_hidden(int hidden) {
     if (page) page->set_hidden(hidden != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void furrow_page_drive(double x, double z, int brake) {
-    if (page) page->drive(static_cast<float>(x), static_cast<float>(z), brake != 0);
-}
-
 // 0 asks, 1 answers yes, 2 answers no.
 EMSCRIPTEN_KEEPALIVE void furrow_page_quit(int step) {
     if (!page) return;
@@ -95,35 +87,59 @@ EMSCRIPTEN_KEEPALIVE void furrow_page_quit(int step) {
     else page->confirm_quit(step == 1);
 }
 
+// NAME: a browser's key name ("ArrowUp", "a", " "); DOWN: 1 down, 0 up. 1 when the game took it.
+EMSCRIPTEN_KEEPALIVE int furrow_page_key(const char* name, int down) { return page && page->key(name, down != 0); }
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_stick(double x, double z) {
+    if (page) page->stick(static_cast<float>(x), static_cast<float>(z));
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_steer(double x) {
+    if (page) page->steer(static_cast<float>(x));
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_throttle(double z) {
+    if (page) page->throttle(static_cast<float>(z));
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_brake(int held) {
+    if (page) page->brake(held != 0);
+}
+
+// PHASE: "down", "up" or "cancel". "" once done, else why not.
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_touch(const char* name, const char* phase) {
+    return hand_out(page ? page->touch(name, phase) : "the game is not running");
+}
+
+EMSCRIPTEN_KEEPALIVE void furrow_page_release_all() {
+    if (page) page->release_all();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_controls() { return hand_out(page ? page->controls_json() : "null"); }
+
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_frames() { return hand_out(page ? page->frames_json() : "null"); }
+
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_recording() { return hand_out(page ? page->recording() : ""); }
 
 // The engine log's latest lines, a folded run with its count.
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_log() {
     std::string out;
     if (page)
-        for (const furrow::app::play::PaneLine& line : page->log().lines())
+        for (const furrow::app::core::PaneLine& line : page->log().lines())
             out += "[" + std::string(furrow::engine::level_tag(line.entry.level)) + "] " + line.entry.text +
                    line.fold_mark() + "\n";
     return hand_out(std::move(out));
 }
 
-// Reads the scene and the picture once a frame; the picture's version, which the page redraws on.
-EMSCRIPTEN_KEEPALIVE double furrow_page_view() {
-    if (!page) return 0;
-    viewed_scene = page->scene_json();
-    viewed_picture = picture_export.picture(page->host().engine(), page->ui(),
-                                            furrow::app::web::without_clock(viewed_scene));
-    return static_cast<double>(picture_export.version());
+// The scene and the picture for the page to draw (page.h: view()); the picture's version, which
+// the page redraws on.
+EMSCRIPTEN_KEEPALIVE double furrow_page_view() { return page ? static_cast<double>(page->view()) : 0; }
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_viewed_scene() {
+    return page && !page->viewed_scene().empty() ? page->viewed_scene().c_str() : "null";
 }
-EMSCRIPTEN_KEEPALIVE const char* furrow_page_viewed_scene() { return viewed_scene.empty() ? "null" : viewed_scene.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_viewed_picture() {
-    return viewed_picture.empty() ? "null" : viewed_picture.c_str();
+    return page && !page->viewed_picture().empty() ? page->viewed_picture().c_str() : "null";
 }
-// Every trail's marks from the first, leaving the page's own picture as it stands.
-EMSCRIPTEN_KEEPALIVE const char* furrow_page_whole_picture() {
-    if (!page) return "null";
-    furrow::app::web::PictureExport whole = picture_export;
-    return hand_out(whole.picture(page->host().engine(), page->ui(), {}, true));
-}
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_whole_picture() { return hand_out(page ? page->whole_picture() : "null"); }
 
 }  // extern "C"

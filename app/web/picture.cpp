@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/play/map_view.h"
+#include "app/core/focus.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -48,29 +48,29 @@ json point_of(const engine::Object* o) {
     return json::array({rounded(p.x), rounded(p.z)});
 }
 
-std::string_view role_name(play::ButtonRole role) {
+std::string_view role_name(core::ButtonRole role) {
     switch (role) {
-        case play::ButtonRole::other: return "other";
-        case play::ButtonRole::pause: return "pause";
-        case play::ButtonRole::resume: return "resume";
-        case play::ButtonRole::skip: return "skip";
-        case play::ButtonRole::back: return "back";
-        case play::ButtonRole::engine_start: return "engine_start";
+        case core::ButtonRole::other: return "other";
+        case core::ButtonRole::pause: return "pause";
+        case core::ButtonRole::resume: return "resume";
+        case core::ButtonRole::skip: return "skip";
+        case core::ButtonRole::back: return "back";
+        case core::ButtonRole::engine_start: return "engine_start";
     }
     return "other";
 }
 
 // Each button and label of the screen at its place on the game's canvas, by its object's name,
 // with what the page cannot read elsewhere: a button's key and its place in the career's list.
-json layout_of(engine::Engine& engine, const play::UiView& ui, const scenes::SceneDescription* scene) {
+json layout_of(engine::Engine& engine, const core::UiView& ui, const scenes::SceneDescription* scene) {
     json out = json::object();
     const auto place = [](const engine::Object& o) -> json {
         const auto* rect = o.get_component<engine::RectTransform>();
         if (!rect) return nullptr;
         return json::array({rounded(rect->anchored_position.x), rounded(rect->anchored_position.y)});
     };
-    const auto buttons = [&](const std::vector<play::ButtonView>& list) {
-        for (const play::ButtonView& b : list)
+    const auto buttons = [&](const std::vector<core::ButtonView>& list) {
+        for (const core::ButtonView& b : list)
             if (const engine::Button* button = b.button.get())
                 out[button->object().name()] = {{"at", place(button->object())},
                                                 {"key", b.key ? json(std::string(1, b.key)) : json(nullptr)},
@@ -110,7 +110,81 @@ json sound_of(engine::Engine& engine, const scenes::SceneDescription* scene) {
             {"sources", sources}};
 }
 
+// A running hash over the values a picture is made of, in the units the picture rounds them to.
+class Fingerprint {
+public:
+    void add(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            hash_ ^= (v >> (i * 8)) & 0xff;
+            hash_ *= 0x100000001b3ull;
+        }
+    }
+    void add(float v) { add(static_cast<std::uint64_t>(std::llround(static_cast<double>(v) * 100.0))); }
+    void add(bool v) { add(static_cast<std::uint64_t>(v)); }
+    void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void add(std::string_view text) {
+        add(static_cast<std::uint64_t>(text.size()));
+        for (const char c : text) {
+            hash_ ^= static_cast<unsigned char>(c);
+            hash_ *= 0x100000001b3ull;
+        }
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
 }  // namespace
+
+std::uint64_t PictureExport::sources(engine::Engine& engine, const core::UiView& ui) const {
+    Fingerprint f;
+    const auto buttons = [&](const std::vector<core::ButtonView>& list) {
+        for (const core::ButtonView& b : list)
+            if (const engine::Button* button = b.button.get())
+                if (const auto* rect = button->object().get_component<engine::RectTransform>())
+                    f.add(rect->anchored_position.x), f.add(rect->anchored_position.y);
+    };
+    buttons(ui.hud.buttons);
+    if (ui.panel) buttons(ui.panel->elements.buttons);
+    const scenes::SceneDescription* scene = scenes::published(engine);
+    f.add(scene);
+    if (scene) {
+        const engine::Object* home = scene->home.get();
+        f.add(home);
+        if (home) f.add(home->position().x), f.add(home->position().z);
+    }
+    const core::MapFocus focus = core::find_focus(engine);
+    f.add(focus.position.x), f.add(focus.position.z), f.add(focus.units_per_row), f.add(focus.source);
+    f.add(focus.body ? focus.body->yaw() : 0.0f);
+    for (engine::Renderer* r : engine.find_components<engine::Renderer>()) {
+        if (!r->is_active_and_enabled()) continue;
+        const engine::Object& o = r->object();
+        const bool playing = animating(*r);
+        f.add(&o), f.add(playing ? r->playing_glyph : r->glyph), f.add(colour_of(*r, playing));
+        f.add(o.position().x), f.add(o.position().z), f.add(o.yaw());
+        f.add(r->footprint.x), f.add(r->footprint.y), f.add(static_cast<std::uint64_t>(r->layer));
+        if (const auto* v = o.get_component<engine::VehicleController>()) f.add(v->engine_running());
+    }
+    for (engine::TrailEffect* t : engine.find_components<engine::TrailEffect>())
+        f.add(t->handle().key()), f.add(static_cast<std::uint64_t>(t->points().size()));
+    for (engine::Text* t : engine.find_components<engine::Text>()) {
+        if (!t->is_active_and_enabled()) continue;
+        f.add(&t->object()), f.add(t->text), f.add(t->world_space);
+        if (t->world_space) {
+            f.add(t->object().position().x), f.add(t->object().position().z);
+        } else if (const auto* rect = t->object().get_component<engine::RectTransform>()) {
+            f.add(rect->anchored_position.x), f.add(rect->anchored_position.y);
+        }
+    }
+    for (engine::AudioSource* a : engine.find_components<engine::AudioSource>()) {
+        f.add(a->sounding()), f.add(a->volume);
+        for (const engine::AudioClip* shot : a->sounding_one_shots())
+            f.add(shot);
+    }
+    if (const auto* system = engine.find_system<engine::AudioSystem>()) f.add(system->volume), f.add(system->paused);
+    return f.value();
+}
 
 std::string without_clock(std::string scene_json) {
     // The keys are written in order: the frame count is one of the first, the time the last.
@@ -127,7 +201,7 @@ std::string without_clock(std::string scene_json) {
     return scene_json;
 }
 
-std::string PictureExport::picture(engine::Engine& engine, const play::UiView& ui, const std::string& scene_key,
+std::string PictureExport::picture(engine::Engine& engine, const core::UiView& ui, const std::string& scene_key,
                                    bool whole) {
     const scenes::SceneDescription* scene = scenes::published(engine);
     json out;
@@ -136,7 +210,7 @@ std::string PictureExport::picture(engine::Engine& engine, const play::UiView& u
         for (const scenes::MapKind& k : scene->legend)
             out["legend"].push_back({{"glyph", k.glyph}, {"colour", k.colour}, {"name", k.name}});
 
-    const play::MapFocus focus = play::find_focus(engine);
+    const core::MapFocus focus = core::find_focus(engine);
     out["map"] = ui.map;
     out["focus"] = {{"at", json::array({rounded(focus.position.x), rounded(focus.position.z)})},
                     {"metres_per_row", rounded(focus.units_per_row)},

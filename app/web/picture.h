@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "app/play/ui_view.h"
+#include "app/core/ui_view.h"
 #include "platform/engine/engine.h"
 
 namespace furrow::app::web {
@@ -28,9 +28,12 @@ public:
     // The picture now. `scene_key` is what the page shows of the scene besides the picture (its
     // JSON, without the clock): a change there bumps the version too. With `whole`, every trail's
     // marks from the first, and the marks sent so far are left as they were (for tests and tools).
-    std::string picture(engine::Engine& engine, const play::UiView& ui, const std::string& scene_key,
+    std::string picture(engine::Engine& engine, const core::UiView& ui, const std::string& scene_key,
                         bool whole = false);
     std::uint64_t version() const { return version_; }
+    // A hash of what the picture is drawn from but the UI's contents (which the caller compares):
+    // while it and the UI stand still, picture() would say the same, so a page need not build it.
+    std::uint64_t sources(engine::Engine& engine, const core::UiView& ui) const;
 
 private:
     std::map<std::uint64_t, std::size_t> trail_sent_;  // by the trail's handle: marks sent

@@ -205,8 +205,11 @@ var furrowSound = (function () {
   return {
     start: start, update: update, click: click,
     state: function () {
-      return {context: ac ? ac.state : 'none', engine_hz: Math.round(engineHz * 10) / 10,
-              engine_sounding: !!engine && engineHz > 0, loops: Array.from(loops.keys())};
+      // The engine's oscillator as it sounds now (it glides to the note the speed asks for).
+      const sounding = engine ? engine.o.frequency.value : 0;
+      return {context: ac ? ac.state : 'none', engine_hz: Math.round(sounding * 10) / 10,
+              engine_target_hz: Math.round(engineHz * 10) / 10, engine_sounding: !!engine && engineHz > 0,
+              loops: Array.from(loops.keys())};
     },
   };
 })();

@@ -314,6 +314,8 @@ var furrowView = (function () {
     ctx.restore();
     art.box(ctx, r.x, r.y + (pressed ? 1 : 0), r.width, r.height, Math.min(14, r.height / 2), null,
             b.chosen ? '#e8ffe0' : art.shade(base, -0.45), b.chosen ? 3 : 1.5);
+    if (b.focused)  // Tab's choice, which Enter presses
+      art.box(ctx, r.x - 4, r.y - 4, r.width + 8, r.height + 8, Math.min(18, r.height / 2 + 4), null, '#2a6fdb', 3);
     if (b.lit) {  // the shine on a button the game wants noticed: a glow, still, so an idle menu stays idle
       ctx.save();
       art.rect(ctx, r.x, r.y, r.width, r.height, Math.min(14, r.height / 2));
@@ -869,20 +871,24 @@ var furrowView = (function () {
     }
   }
 
-  // The latest player message, for a few seconds, over the bottom of the screen.
+  // The short note for the player while the game keeps it, else a new player message for a few
+  // seconds, over the bottom of the screen. Only the message's fading draws again by itself: the
+  // note's going is a change of the scene.
   function drawMessage(scene, now, s, bottom) {
-    const latest = scene.messages[scene.messages.length - 1] || null;
-    if (latest !== lastMessage.text) lastMessage = {text: latest, since: now};
-    if (!latest || now - lastMessage.since > 4000 || scene.phone.screen !== 'none' || scene.cutscene) return false;
-    const px = 13 * s, w = Math.min(W - 24, textWidth(latest, px, 600) + 24);
-    const lines = wrap(latest, px, w - 20, 600);
+    const message = scene.messages[scene.messages.length - 1] || null;
+    if (message !== lastMessage.text) lastMessage = {text: message, since: now};
+    const fresh = message && now - lastMessage.since <= 4000;
+    const shown = scene.note || (fresh ? message : null);
+    if (!shown || scene.phone.screen !== 'none' || scene.cutscene) return false;
+    const px = 13 * s, w = Math.min(W - 24, textWidth(shown, px, 600) + 24);
+    const lines = wrap(shown, px, w - 20, 600);
     const h = lines.length * px * 1.35 + 12;
     const y = scene.panel ? bottom - h - 12 : Math.min(bottom - h - 12, H * 0.62);
-    ctx.globalAlpha = Math.min(1, (4000 - (now - lastMessage.since)) / 500);
+    ctx.globalAlpha = scene.note ? 1 : Math.min(1, (4000 - (now - lastMessage.since)) / 500);
     art.box(ctx, (W - w) / 2, y, w, h, 10, 'rgba(25,30,20,0.8)');
     lines.forEach(function (l, i) { text(l, W / 2, y + 6 + px * 0.68 + i * px * 1.35, px, '#fff', 'center', 600); });
     ctx.globalAlpha = 1;
-    return true;  // it fades and goes: draw again
+    return !scene.note;
   }
 
   // The rectangle a finger at (x, y) hits, topmost first, among those that take a press now.

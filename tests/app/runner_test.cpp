@@ -234,6 +234,20 @@ touch Lever up
     EXPECT_THAT(r.err, HasSubstr(where(5) + "expected a finger on button 'Lever', got none"));
 }
 
+// A finger that slid off the button or was lost: released, and no click.
+TEST_F(RunTest, ATouchCancelledLetsGoWithoutTheClick) {
+    const CliResult r = run(R"(wait 0.1
+touch Lever down
+wait 0.5
+touch Lever cancel
+touch Lever cancel
+)");
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(lines_with(r.out, "] lever"),
+              (std::vector<std::string>{"[info] lever down at frame 6", "[info] lever up at frame 36"}));
+    EXPECT_THAT(r.err, HasSubstr(where(5) + "expected a finger on button 'Lever', got none"));
+}
+
 // A recording's header line sets the device it replays on; a header this version cannot read
 // is refused before anything runs.
 TEST_F(RunTest, ARecordingsHeaderSetsTheDeviceAndTheStartScene) {

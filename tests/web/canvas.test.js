@@ -166,8 +166,9 @@ test('by touch at the drawn rectangles a phone goes from a fresh store to level 
   s = await until(page, (s, f) => s.frame > f + 30, frame);
   await shot(page, 'level1-on-foot');
   const stats = s.frame_stats;
-  t.diagnostic('frame at 412x915 (simulation and drawing): p50 ' + stats.total_ms.p50 + ' ms, p99 ' + stats.total_ms.p99 +
-               ' ms over ' + stats.samples + ' frames; drawing p99 ' + stats.drawing_ms.p99 + ' ms');
+  t.diagnostic('frame at 412x915 (simulation and drawing): p50 ' + stats.frame_ms.p50 + ' ms, p99 ' + stats.frame_ms.p99 +
+               ' ms over ' + stats.samples + ' frames; drawing p99 ' + stats.drawing_ms.p99 + ' ms; the game\'s steps p99 ' +
+               stats.simulation.p99_ms.toFixed(3) + ' ms');
   assert.deepStrictEqual(page.errors, []);
   await context.close();
 });
@@ -222,8 +223,8 @@ test('a finger on the stick walks the farmer and lets go when the tab is hidden 
   const hold = async function () {
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: c.x, y: c.y, id: 7}]});
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: c.x, y: c.y - stick.height * 0.3, id: 7}]});
-    const held = await until(page, (s) => s.page.held.includes('stick') && s.page.input.z > 0.5);
-    assert.ok(Math.abs(held.page.input.x) < 0.2, JSON.stringify(held.page.input));
+    const held = await until(page, (s) => s.page.held.includes('stick') && s.controls.throttle > 0.5);
+    assert.ok(Math.abs(held.controls.steering) < 0.2, JSON.stringify(held.controls));
   };
   const at = async () => JSON.parse(await page.evaluate(() => window.furrow.picture())).focus.at;
   const from = await at();
@@ -237,12 +238,15 @@ test('a finger on the stick walks the farmer and lets go when the tab is hidden 
   });
   s = await until(page, (s) => s.background);
   assert.deepStrictEqual(s.page.held, []);
-  assert.deepStrictEqual(s.page.input, {x: 0, z: 0, brake: false});
+  assert.deepStrictEqual(s.page.input, {x: 0, z: 0, stick: false});
   await page.evaluate(function () {
     Object.defineProperty(document, 'hidden', {value: false, configurable: true});
     document.dispatchEvent(new Event('visibilitychange'));
   });
+  // Back again, the game plays on with nothing held.
   s = await until(page, (s) => !s.background);
+  s = await until(page, (s, f) => s.frame > f + 2, s.frame);
+  assert.deepStrictEqual(s.controls, {steering: 0, throttle: 0, brake: false});
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   // The farmer walked onto the tractor's spot: aboard, the pedals are drawn (after the app-open
   // advert that coming back may bring, closed by touch).
@@ -253,11 +257,11 @@ test('a finger on the stick walks the farmer and lets go when the tab is hidden 
 
   // Turned mid-level: the screen is laid out again, the game runs on, nothing is held.
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: pedal.x, y: pedal.y, id: 8}]});
-  await until(page, (s) => s.page.held.includes('accelerator') && s.page.input.z === 1);
+  await until(page, (s) => s.page.held.includes('accelerator') && s.controls.throttle === 1);
   const frame = (await scene(page)).frame;
   await page.setViewportSize({width: 915, height: 412});
   s = await until(page, (s, f) => s.page.screen.width === 915 && s.frame > f + 10 && s.page.held.length === 0, frame);
-  assert.deepStrictEqual(s.page.input, {x: 0, z: 0, brake: false});
+  assert.deepStrictEqual(s.controls, {steering: 0, throttle: 0, brake: false});
   on_screen(s);
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   await shot(page, 'level1-turned');

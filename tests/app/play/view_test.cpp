@@ -1,12 +1,12 @@
-// Keys, the character grid, the map and the UI read from the engine.
+// The character grid, the map and the UI read from the engine.
 
 #include <gtest/gtest.h>
 
+#include "app/core/keys.h"
+#include "app/core/ui_view.h"
 #include "app/play/canvas.h"
 #include "app/play/glyphs.h"
-#include "app/play/keys.h"
 #include "app/play/map_view.h"
-#include "app/play/ui_view.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -16,106 +16,9 @@
 namespace furrow::app::play {
 namespace {
 
+using namespace core;
+
 using engine::Vec3;
-
-TEST(Keys, ActionTable) {
-    struct Row {
-        Key key;
-        Action action;
-    };
-    const Row rows[] = {
-        {Key::up, {.kind = ActionKind::move, .dz = 1}},
-        {key_of('w'), {.kind = ActionKind::move, .dz = 1}},
-        {Key::down, {.kind = ActionKind::move, .dz = -1}},
-        {key_of('S'), {.kind = ActionKind::move, .dz = -1}},
-        {Key::left, {.kind = ActionKind::move, .dx = -1}},
-        {key_of('a'), {.kind = ActionKind::move, .dx = -1}},
-        {Key::right, {.kind = ActionKind::move, .dx = 1}},
-        {key_of('d'), {.kind = ActionKind::move, .dx = 1}},
-        {Key::space, {.kind = ActionKind::brake}},
-        {key_of('?'), {.kind = ActionKind::help}},
-        {key_of('q'), {.kind = ActionKind::quit}},
-        {key_of('l'), {.kind = ActionKind::log}},
-        {key_of('+'), {.kind = ActionKind::zoom_in}},
-        {key_of('-'), {.kind = ActionKind::zoom_out}},
-        {Key::resize, {.kind = ActionKind::resize}},
-        {Key::tab, {.kind = ActionKind::focus_next}},
-        {Key::enter, {.kind = ActionKind::activate}},
-        {Key::escape, {.kind = ActionKind::back}},
-        {key_of('b'), {.kind = ActionKind::background}},
-        {key_of('x'), {.kind = ActionKind::look}},
-        {key_of('p'), {.kind = ActionKind::button, .hotkey = 'p'}},
-        {key_of('7'), {.kind = ActionKind::button, .hotkey = '7'}},
-        {static_cast<Key>(1), {}},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(action_for(r.key), r.action) << static_cast<int>(r.key);
-    EXPECT_TRUE(free_for_buttons('n'));
-    EXPECT_FALSE(free_for_buttons(' '));
-    EXPECT_FALSE(free_for_buttons('\t'));
-}
-
-// A key held in a terminal: its press, the repeat delay, then a repeat every 40 ms for `seconds`.
-void hold_key(HeldAxis& axis, int direction, double seconds) {
-    axis.press(direction);
-    axis.advance(HeldAxis::kRepeatDelay);
-    for (double t = 0; t < seconds; t += 0.04) {
-        axis.press(direction);
-        axis.advance(0.04);
-    }
-}
-
-TEST(HeldAxis, ATapNudgesThroughTheRepeatDelayAndAHeldKeyGrowsToFull) {
-    HeldAxis axis;
-    axis.press(1);
-    EXPECT_EQ(axis.value(), HeldAxis::kTapValue);
-    axis.advance(HeldAxis::kRepeatDelay - 0.01);
-    EXPECT_EQ(axis.value(), HeldAxis::kTapValue) << "kept while a repeat may still come";
-    EXPECT_FALSE(axis.held());
-    axis.advance(0.01 + HeldAxis::kTapValue * HeldAxis::kDecay);
-    EXPECT_EQ(axis.value(), 0.0f) << "then gone";
-
-    axis.press(1);
-    axis.advance(0.2);
-    axis.press(1);  // a second tap, slower than any repeat: another nudge, no more
-    axis.advance(0.2);
-    EXPECT_EQ(axis.value(), HeldAxis::kTapValue);
-
-    hold_key(axis, 1, HeldAxis::kRamp + 0.1);
-    EXPECT_TRUE(axis.held());
-    EXPECT_EQ(axis.value(), 1.0f);
-    axis.advance(HeldAxis::kRepeatGap - 0.05);
-    EXPECT_EQ(axis.value(), 1.0f) << "between two repeats";
-    axis.advance(0.01 + HeldAxis::kDecay / 2);
-    EXPECT_NEAR(axis.value(), 0.5f, 1e-3) << "let go: it decays";
-    EXPECT_FALSE(axis.held());
-    axis.press(-1);
-    EXPECT_EQ(axis.value(), -HeldAxis::kTapValue) << "the other way turns at once";
-
-    // Held, then another key takes the repeats: held through that key's repeat delay.
-    hold_key(axis, 1, 0.5);
-    axis.bridge();
-    axis.advance(HeldAxis::kRepeatDelay);
-    EXPECT_EQ(axis.value(), 1.0f) << "until that key's first repeat";
-    axis.advance(HeldAxis::kRepeatGap + HeldAxis::kDecay);
-    EXPECT_EQ(axis.value(), 0.0f);
-    axis.press(1);
-    axis.bridge();
-    axis.advance(HeldAxis::kRepeatDelay + HeldAxis::kDecay);
-    EXPECT_EQ(axis.value(), 0.0f) << "a tap is not bridged";
-}
-
-TEST(MoveState, BrakeAndAxesAreHeldIndependently) {
-    MoveState move;
-    move.apply(action_for(key_of('d')));
-    move.apply(action_for(Key::space));
-    EXPECT_EQ(move.x(), HeldAxis::kTapValue);
-    EXPECT_EQ(move.z(), 0.0f);
-    EXPECT_TRUE(move.brake());
-    move.advance(1.0);
-    EXPECT_FALSE(move.brake());
-    EXPECT_EQ(move.x(), 0.0f);
-}
 
 TEST(Canvas, WrapDecodeAndClip) {
     const auto w = [](std::string_view s, int width) {

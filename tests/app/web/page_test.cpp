@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/runner/runner.h"
 #include "app/web/page.h"
+#include "platform/prefs/prefs_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::app::web {
@@ -22,6 +24,7 @@ namespace {
 
 using nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // No lookup ever leaves the machine: nothing listens on the discard port.
 constexpr const char* kQuery = "?seed=3&country-url=http%3A%2F%2F127.0.0.1%3A9%2Fcountry";
@@ -89,9 +92,15 @@ TEST_F(PageTest, TheMenusCoinVideoPaysAThousandCoinsKeptForTheNextVisit) {
     EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame);
     EXPECT_EQ(page->answer("close-ad"), "the phone shows none, which takes no close-ad");
 
+    const auto saves_told = [&] {
+        const json messages = json::parse(page->scene_json())["messages"];
+        return std::count(messages.begin(), messages.end(), "Progress saved.");
+    };
+    const auto told = saves_told();
     page->ask_to_quit();
     page->confirm_quit(true);
     EXPECT_EQ(page->quit_state(), QuitState::done);
+    EXPECT_GT(saves_told(), told) << "the last save is told too";
     const std::string recording = page->recording();
     const std::string played = test_support::read_file(data.path() / "prefs.txt");
     page.reset();
@@ -119,6 +128,34 @@ TEST_F(PageTest, TheMenusCoinVideoPaysAThousandCoinsKeptForTheNextVisit) {
     EXPECT_THAT(recording, HasSubstr("\nclose-ad\n"));
 }
 
+TEST_F(PageTest, AnIdleMenuBuildsNoViewUntilSomethingOnItChanges) {
+    std::unique_ptr<Page> page = open();
+    to_the_menu(*page);
+    EXPECT_EQ(page->press("PrivacyAccept"), "");
+    until(*page, [](const json& s) { return has_button(s, "ShopButton"); });
+    // Settled: the notes have faded and the menu's music plays on.
+    for (int i = 0; i < 60 * 5; ++i) {
+        page->step();
+        page->view();
+    }
+    const std::uint64_t version = page->view(), built = page->views_built();
+    const auto frame = json::parse(page->scene_json())["frame"].get<std::uint64_t>();
+    for (int i = 0; i < 60 * 5; ++i) {
+        page->step();
+        EXPECT_EQ(page->view(), version);
+    }
+    EXPECT_EQ(page->views_built(), built);
+    EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame + 60 * 4) << "the game steps on";
+
+    // The way on: a press opens the shop, and the next view says so.
+    EXPECT_EQ(page->press("ShopButton"), "");
+    page->step();
+    EXPECT_NE(page->view(), version);
+    EXPECT_GT(page->views_built(), built);
+    EXPECT_THAT(page->viewed_scene(), HasSubstr("ShopBack"));
+    EXPECT_THAT(page->viewed_picture(), HasSubstr("\"version\":" + std::to_string(page->view())));
+}
+
 TEST_F(PageTest, TheQuitQuestionHoldsTheGameUntilAnsweredAndNoPlaysOn) {
     std::unique_ptr<Page> page = open();
     page->animation_frame(0);
@@ -144,6 +181,142 @@ TEST_F(PageTest, AnotherTabOrABadOptionIsRefusedBeforeAnythingIsWritten) {
     EXPECT_THAT(error, HasSubstr("ram-mb="));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.txt"));
     EXPECT_FALSE(std::filesystem::exists(data.path() / "prefs.lock"));
+}
+
+// The page's keys, stick and fingers reach the game through the play core; hiding the page lets
+// go of all of them, and shown again the game runs and takes them.
+TEST_F(PageTest, KeysSticksAndFingersReachTheGameAndHidingThePageLetsGoOfThem) {
+    std::unique_ptr<Page> page = open();
+    to_the_menu(*page);
+    const auto controls = [&] { return json::parse(page->controls_json()); };
+
+    // A panel is up (the privacy notice): the arrows walk its buttons; the space bar and the
+    // stick still hold.
+    EXPECT_TRUE(page->key("ArrowRight", true));
+    EXPECT_FALSE(page->key("Shift", true)) << "a key the game has no use for is the browser's";
+    EXPECT_TRUE(page->key(" ", true));
+    page->stick(0.5f, -0.25f);
+    page->step();
+    EXPECT_EQ(controls(), json::parse(R"({"steering": 0.5, "throttle": -0.25, "brake": true})"));
+
+    EXPECT_EQ(page->touch("PrivacyAccept", "sideways"), "expected down, up or cancel, got 'sideways'");
+    EXPECT_EQ(page->touch("PrivacyAccept", "down"), "");
+    EXPECT_EQ(page->touch("PrivacyAccept", "cancel"), "");
+    page->step();
+    EXPECT_TRUE(has_button(json::parse(page->scene_json()), "PrivacyAccept")) << "slid off: no click";
+    EXPECT_EQ(page->touch("PrivacyAccept", "down"), "");
+    page->set_hidden(true);
+    EXPECT_EQ(page->touch("PrivacyAccept", "up"), "expected a finger on button 'PrivacyAccept', got none")
+        << "hidden, the finger was let go";
+    page->set_hidden(false);
+    page->step();
+    EXPECT_EQ(controls(), json::parse(R"({"steering": 0.0, "throttle": 0.0, "brake": false})"));
+    EXPECT_TRUE(has_button(json::parse(page->scene_json()), "PrivacyAccept")) << "and it did not click";
+
+    // The way on: frames run, keys and fingers act.
+    const std::uint64_t frame = json::parse(page->scene_json())["frame"];
+    page->step();
+    EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame);
+    EXPECT_TRUE(page->key(" ", true));
+    page->step();
+    EXPECT_EQ(controls()["brake"], true);
+    EXPECT_TRUE(page->key(" ", false));
+    EXPECT_EQ(page->touch("PrivacyAccept", "down"), "");
+    EXPECT_EQ(page->touch("PrivacyAccept", "up"), "");
+    until(*page, [](const json& s) { return has_button(s, "WatchVideoForCoinsmain"); });
+
+    const json frames = json::parse(page->frames_json());
+    const auto stepped = frames["frames"].get<std::uint64_t>();
+    EXPECT_GT(stepped, 0u);
+    EXPECT_EQ(frames["window"].get<std::uint64_t>(), std::min<std::uint64_t>(stepped, 600));
+    EXPECT_GE(frames["p99_ms"].get<double>(), 0.0);
+    EXPECT_GE(frames["max_ms"].get<double>(), frames["p99_ms"].get<double>());
+
+    // While the quit question is up no input reaches the game; a finger may still come up.
+    EXPECT_EQ(page->touch("WatchVideoForCoinsmain", "down"), "");
+    page->ask_to_quit();
+    EXPECT_FALSE(page->key(" ", true));
+    EXPECT_EQ(page->touch("WatchVideoForCoinsmain", "cancel"), "");
+    EXPECT_THAT(page->touch("WatchVideoForCoinsmain", "down"), HasSubstr("not playing: it is asking"));
+    page->confirm_quit(false);
+    EXPECT_TRUE(page->key(" ", true));
+}
+
+// In a level no panel is up: the arrow keys held down drive, steering and throttle in one frame.
+TEST_F(PageTest, HeldArrowKeysDriveInALevel) {
+    std::unique_ptr<Page> page = open(std::string(kQuery) + "&start-scene=2");
+    until(*page, [](const json& s) { return s["panel"].is_null() && s["phone"]["screen"] == "none"; });
+    EXPECT_TRUE(page->key("ArrowUp", true));
+    EXPECT_TRUE(page->key("ArrowLeft", true));
+    for (int i = 0; i < 30; ++i)
+        page->step();
+    const json controls = json::parse(page->controls_json());
+    EXPECT_EQ(controls["throttle"], 1.0);
+    EXPECT_EQ(controls["steering"], -1.0);
+}
+
+// The q key asks on the game's own Yes/No alert, as in the terminal: the game waits; No plays on,
+// Yes quits and saves. Neither answer goes into the recording.
+TEST_F(PageTest, TheQuitKeyAsksOnTheGamesAlert) {
+    std::unique_ptr<Page> page = open();
+    to_the_menu(*page);
+    for (const char* answer : {"AlertNo", "AlertYes"}) {
+        SCOPED_TRACE(answer);
+        EXPECT_TRUE(page->key("q", true));
+        EXPECT_TRUE(page->key("q", false));
+        json scene = json::parse(page->scene_json());
+        ASSERT_FALSE(scene["panel"].is_null());
+        EXPECT_THAT(scene["panel"].dump(), HasSubstr("Quit Furrow?"));
+        const std::uint64_t frame = scene["frame"];
+        page->step();
+        EXPECT_EQ(json::parse(page->scene_json())["frame"], frame) << "the game waits for the answer";
+        EXPECT_EQ(page->press(answer), "");
+        page->step();
+        if (std::string_view(answer) == "AlertNo") {
+            EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame) << "it runs again";
+        }
+    }
+    EXPECT_EQ(page->quit_state(), QuitState::done);
+    EXPECT_THAT(page->recording(), Not(HasSubstr("Alert")));
+}
+
+// A press that saves says so in the messages at once, not a frame later, as a page's tests and
+// its player read the scene straight after.
+TEST_F(PageTest, WhatAPressDidIsInTheMessagesAtOnce) {
+    std::unique_ptr<Page> page = open();
+    until(*page, [](const json& s) { return s["overlays"]["cookie_question"] == true; });
+    EXPECT_EQ(page->press("yesButton"), "");
+    const json scene = json::parse(page->scene_json());
+    ASSERT_GE(scene["save"]["saves"].get<int>(), 1);
+    const json& messages = scene["messages"];
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Progress saved."), messages.end()) << messages.dump();
+}
+
+// A save that fails is told on the game's OK alert, as natively; a player who chose to play
+// without saving finds it in the messages only, and no alert stops the game each time.
+TEST_F(PageTest, AFailedSaveIsAnAlertUnlessThePlayerChoseToPlayWithoutSaving) {
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "storage kept" : "without saving");
+        const test_support::TempDir dir("furrow-page-unsaved");
+        std::string error;
+        std::unique_ptr<Page> page = Page::open({kQuery, dir.path().string(), true, kept, {}, {}}, error);
+        ASSERT_TRUE(page) << error;
+        to_the_menu(*page);
+        std::filesystem::remove_all(dir.path());
+        test_support::write_file(dir.path(), "a file where the data directory was");
+        engine::PrefsStore& store = page->host().prefs();
+        store.set_int("CoinStatus", 5);
+        EXPECT_FALSE(store.save());
+        page->step();
+        const json scene = json::parse(page->scene_json());
+        EXPECT_EQ(scene["panel"].dump().find("Furrow could not save your progress") != std::string::npos, kept)
+            << scene["panel"].dump();
+        const json& messages = scene["messages"];
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const json& m) {
+            return m.get<std::string>().starts_with("Progress not saved: ");
+        })) << messages.dump();
+        std::filesystem::remove(dir.path());
+    }
 }
 
 TEST_F(PageTest, PressAndAnswerSayWhyNot) {

@@ -45,7 +45,7 @@ protected:
     engine::Engine engine;
     engine::Object* tractor = nullptr;
     engine::TrailEffect* trail = nullptr;
-    play::UiView ui;
+    core::UiView ui;
     PictureExport exporter;
 };
 

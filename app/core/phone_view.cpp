@@ -1,8 +1,36 @@
-#include "app/play/phone_view.h"
+#include "app/core/phone_view.h"
 
 #include "platform/tracking/tracking.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
+
+namespace {
+
+constexpr PhoneAnswer kPhoneAnswers[] = {
+    {PhoneScreen::advert, "close-ad", 0, "close-ad"},
+    {PhoneScreen::consent_form, "consent", 'y', "consent-form consent"},
+    {PhoneScreen::consent_form, "decline", 'n', "consent-form decline"},
+    {PhoneScreen::privacy_options, "consent", 'y', "consent-form consent"},
+    {PhoneScreen::privacy_options, "decline", 'n', "consent-form decline"},
+    {PhoneScreen::tracking, "allow", 'y', "tracking allow"},
+    {PhoneScreen::tracking, "deny", 'n', "tracking deny"},
+};
+
+}  // namespace
+
+std::span<const PhoneAnswer> phone_answers() { return kPhoneAnswers; }
+
+std::string_view screen_name(PhoneScreen screen) {
+    switch (screen) {
+        case PhoneScreen::none: return "none";
+        case PhoneScreen::background: return "background";
+        case PhoneScreen::tracking: return "tracking";
+        case PhoneScreen::consent_form: return "consent_form";
+        case PhoneScreen::privacy_options: return "privacy_options";
+        case PhoneScreen::advert: return "advert";
+    }
+    return "none";
+}
 
 PhoneScreen PhoneView::top() const {
     if (background) return PhoneScreen::background;
@@ -45,4 +73,4 @@ bool answer_phone(engine::Engine& engine, PhoneScreen screen, char key, bool esc
     return false;
 }
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

@@ -11,15 +11,30 @@
 //   advert         Esc closes it (a rewarded one pays only once its countdown is over)
 
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads/ad_network.h"
 #include "platform/consent/consent.h"
 #include "platform/engine/engine.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 enum class PhoneScreen { none, background, tracking, consent_form, privacy_options, advert };
+
+// "none", "background", "tracking", "consent_form", "privacy_options", "advert".
+std::string_view screen_name(PhoneScreen screen);
+
+// Each phone screen's answers: the word a page gives, the key a terminal's player presses for it
+// (0: Esc), and the line a recording holds.
+struct PhoneAnswer {
+    PhoneScreen screen;
+    std::string_view word;
+    char key;
+    std::string_view recorded;
+};
+std::span<const PhoneAnswer> phone_answers();
 
 struct PhoneView {
     std::optional<engine::FullScreenAdOnScreen> advert;
@@ -37,4 +52,4 @@ PhoneView read_phone(const engine::Engine& engine);
 // The player's key on the phone screen on top; false when that screen has no use for it.
 bool answer_phone(engine::Engine& engine, PhoneScreen screen, char key, bool escape);
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

@@ -1,7 +1,7 @@
 #pragma once
 // Real time turned into frames of exactly 1/60 s, as many as have come due since the last look,
-// so a session plays the frames its recording replays: the terminal's loop and the page's
-// animation frames both step the game through one of these.
+// so a session plays the frames its recording replays: the play core's real_time() steps the
+// game through one of these for the terminal's loop and the page's animation frames alike.
 //
 //     steps.add(seconds_since_last_look, held);
 //     while (!held && steps.take()) session.advance(FixedSteps::kFrameSeconds);
@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace furrow::app {
+namespace furrow::app::core {
 
 class FixedSteps {
 public:
@@ -43,4 +43,4 @@ private:
     double owed_ = 0;
 };
 
-}  // namespace furrow::app
+}  // namespace furrow::app::core

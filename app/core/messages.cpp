@@ -1,4 +1,4 @@
-#include "app/play/messages.h"
+#include "app/core/messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "platform/ui/ui.h"
 #include "scenes/description.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 namespace {
 
@@ -91,4 +91,4 @@ void PlayerLog::observe(engine::Engine& engine) {
     started_ = true;
 }
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

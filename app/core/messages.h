@@ -12,7 +12,7 @@
 
 #include "platform/engine/engine.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 enum class MessageKind { story, gain, note, warning };
 
@@ -40,4 +40,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

@@ -1,9 +1,10 @@
-#include "app/play/keys.h"
+#include "app/core/keys.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 char key_char(Key key) {
     const auto code = static_cast<std::int32_t>(key);
@@ -60,6 +61,23 @@ const KeptKey* kept(Key key) {
 
 std::span<const KeptKey> kept_keys() { return kKept; }
 
+std::optional<Key> key_named(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        Key key;
+    };
+    static constexpr Named kNamed[] = {
+        {"ArrowUp", Key::up}, {"ArrowDown", Key::down}, {"ArrowLeft", Key::left}, {"ArrowRight", Key::right},
+        {"Enter", Key::enter}, {"Escape", Key::escape}, {"Tab", Key::tab},        {" ", Key::space},
+    };
+    for (const Named& n : kNamed)
+        if (n.name == name) return n.key;
+    if (name.size() == 1 && key_char(key_of(name[0]))) return key_of(name[0]);
+    return std::nullopt;
+}
+
+std::string key_label(char key) { return key ? std::string("[") + key + "]" : std::string("[ ]"); }
+
 Action action_for(Key key) {
     if (const KeptKey* k = kept(key)) return k->action;
     if (const char c = key_char(key)) return {.kind = ActionKind::button, .hotkey = c};
@@ -84,6 +102,33 @@ void HeldAxis::press(int direction) {
     repeating_ = false;
     hold_ = kRepeatDelay;
     value_ = static_cast<float>(direction) * std::max(kept, kTapValue);
+}
+
+void HeldAxis::hold(int direction) {
+    if (direction == 0) return;
+    down_[direction > 0 ? 1 : 0] = true;
+    start(direction);
+}
+
+void HeldAxis::start(int direction) {
+    // A key down again the same way (a keyboard's own repeat) keeps what it has grown to.
+    const float kept = direction == direction_ ? std::fabs(value_) : 0.0f;
+    direction_ = direction;
+    value_ = static_cast<float>(direction) * std::max(kept, kTapValue);
+    repeating_ = true;
+    hold_ = std::numeric_limits<double>::infinity();
+}
+
+void HeldAxis::let_go(int direction) {
+    if (direction == 0 || !down_[direction > 0 ? 1 : 0]) return;
+    down_[direction > 0 ? 1 : 0] = false;
+    if (down_[direction > 0 ? 0 : 1]) {
+        // The opposite key is still down: it steers again.
+        if (direction_ == direction) start(-direction);
+        return;
+    }
+    hold_ = 0;
+    repeating_ = false;
 }
 
 void HeldAxis::bridge() {
@@ -127,6 +172,20 @@ void MoveState::apply(const Action& action) {
     }
 }
 
+void MoveState::hold(const Action& action) {
+    if (action.kind == ActionKind::brake) brake_down_ = true;
+    if (action.kind != ActionKind::move) return;
+    x_.hold(action.dx);
+    z_.hold(action.dz);
+}
+
+void MoveState::let_go(const Action& action) {
+    if (action.kind == ActionKind::brake) brake_down_ = false;
+    if (action.kind != ActionKind::move) return;
+    x_.let_go(action.dx);
+    z_.let_go(action.dz);
+}
+
 void MoveState::advance(double dt) {
     x_.advance(dt);
     z_.advance(dt);
@@ -139,6 +198,7 @@ void MoveState::release() {
     z_.release();
     brake_held_ = 0;
     brake_seen_ = false;
+    brake_down_ = false;
 }
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

@@ -1,10 +1,11 @@
 #pragma once
-// `furrow play --record FILE`: the session as a `furrow run` script that replays to the same saved
-// progress, so a player's bug report is a script. It holds what the session started from (the
-// header line of app/recording.h, then the store as set-pref lines) and every input in its frame:
-// the stick and the brake as they change, presses and held buttons, the phone's dialogs and
+// `furrow play --record FILE` and the page's recording: the session as a `furrow run` script that
+// replays to the same saved progress, so a player's bug report is a script. It holds what the
+// session started from (the header line of app/recording.h, then the store as set-pref lines) and
+// every input in its frame: the stick and the brake as they change (whatever held them: keys, a
+// stick, a wheel, pedals), presses and buttons held by a key or a finger, the phone's dialogs and
 // adverts answered, background and foreground, the country lookup's answer, and the wall clock
-// where it ran on without frames (while a screen of the terminal's own held the game).
+// where it ran on without frames (while a screen of the front end's own held the game).
 //
 // Frames are written as `frames N` between the inputs; each line goes out flushed, so a game that
 // crashes leaves its recording up to the last input (less the lookup's answer, put in at the end).
@@ -19,7 +20,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/web/web_client.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 class Recorder {
 public:
@@ -65,4 +66,4 @@ private:
     bool head_done_ = false;
 };
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

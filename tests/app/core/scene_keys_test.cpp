@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "app/play/keys.h"
+#include "app/core/keys.h"
 #include "platform/ui/ui.h"
 #include "tests/support/hosted_game.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 namespace {
 
 // The panel a button belongs to, active or not; null for the screen outside every panel.
@@ -44,4 +44,4 @@ TEST(SceneKeys, EveryButtonAsksForAFreeKeyOfItsOwnOnItsPanel) {
 }
 
 }  // namespace
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

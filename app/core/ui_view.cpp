@@ -1,11 +1,11 @@
-#include "app/play/ui_view.h"
+#include "app/core/ui_view.h"
 
 #include <algorithm>
 #include <cctype>
 #include <set>
 
-#include "app/play/glyphs.h"
-#include "app/play/keys.h"
+#include "app/core/heading.h"
+#include "app/core/keys.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/prefs/prefs_system.h"
@@ -15,7 +15,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "scenes/description.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 namespace {
 
@@ -249,4 +249,15 @@ UiView read_ui(engine::Engine& engine, HotkeyMemory& hotkeys) {
     return view;
 }
 
-}  // namespace furrow::app::play
+std::string locked_choice(const std::vector<ButtonView>& buttons) {
+    for (const ButtonView& b : buttons) {
+        if (!b.locked || !(b.lit || b.chosen)) continue;
+        if (b.career_level > 0)
+            return "Level " + std::to_string(b.career_level + 1) + " is locked: finish level " +
+                   std::to_string(b.career_level) + " to open it.";
+        return b.label + " is locked.";
+    }
+    return {};
+}
+
+}  // namespace furrow::app::core

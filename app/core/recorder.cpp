@@ -1,4 +1,4 @@
-#include "app/play/recorder.h"
+#include "app/core/recorder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "app/recording.h"
 #include "app/runner/commands.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 namespace {
 
@@ -123,4 +123,4 @@ void Recorder::end() {
     web_ = nullptr;
 }
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

@@ -1,14 +1,14 @@
-#include "app/play/objective.h"
+#include "app/core/objective.h"
 
 #include <cmath>
 #include <limits>
 
-#include "app/play/canvas.h"
-#include "app/play/glyphs.h"
+#include "app/core/heading.h"
+#include "app/core/utf8.h"
 #include "platform/physics/physics.h"
 #include "scenes/description.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<ObjectiveView> read_objective(const scenes::SceneDescription* scen
     return view;
 }
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

@@ -13,7 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/output_file.h"
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 // One line of the pane: an entry and how many times in a row it was logged.
 struct PaneLine {
@@ -50,4 +50,4 @@ private:
     engine::StreamSink sink_{out_};
 };
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core

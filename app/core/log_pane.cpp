@@ -1,8 +1,8 @@
-#include "app/play/log_pane.h"
+#include "app/core/log_pane.h"
 
 #include <string>
 
-namespace furrow::app::play {
+namespace furrow::app::core {
 
 std::string PaneLine::fold_mark() const { return repeats < 2 ? std::string() : " … ×" + std::to_string(repeats); }
 
@@ -20,4 +20,4 @@ void LogPane::write(const engine::LogEntry& entry) {
 
 FileLog::FileLog(const std::string& path) : out_(path, engine::WriteMode::truncate) {}
 
-}  // namespace furrow::app::play
+}  // namespace furrow::app::core
