@@ -8,6 +8,7 @@
 #include "app/page_options.h"
 #include "app/play/phone_view.h"
 #include "app/runner/runner.h"
+#include "app/web/page_bot.h"
 #include "platform/ads/ad_network.h"
 #include "platform/device/device.h"
 #include "platform/prefs/prefs_system.h"
@@ -159,9 +160,12 @@ std::unique_ptr<Page> Page::open(const PageSetup& setup, std::string& error) {
                             play::MessageKind::warning);
     if (!setup.site_lock)
         page->messages_.add("This browser cannot keep a second tab off this saved progress", play::MessageKind::warning);
+    if (read.options->autoplay) page->bot_ = std::make_unique<PageBot>(game, *read.options->autoplay, page->messages_);
     page->read();
     return page;
 }
+
+Page::~Page() = default;
 
 void Page::read() {
     ui_ = play::read_ui(host_->engine(), hotkeys_);
@@ -170,6 +174,7 @@ void Page::read() {
 
 void Page::step() {
     if (quit_ != QuitState::playing) return;
+    if (bot_) bot_->before_frame(recorder_, messages_);
     host_->engine().step(FixedSteps::kFrameSeconds);
     recorder_.frame();
     read();
@@ -187,8 +192,13 @@ void Page::animation_frame(double now_ms) {
     }
     if (quit_ == QuitState::saving || quit_ == QuitState::done) return;
     steps_.add(elapsed, quit_ == QuitState::asking);
-    while (quit_ == QuitState::playing && steps_.take())
-        step();
+    for (int ticks = 1; quit_ == QuitState::playing && steps_.take(); ++ticks) {
+        const bool paced = bot_ && bot_->playing();
+        for (int i = 0; i < (bot_ ? bot_->frames_per_step() : 1) && quit_ == QuitState::playing; ++i)
+            step();
+        // A page slower than the bot's pace plays it slower rather than in bursts that stall it.
+        if (paced && ticks == PageBot::kMostTicks) steps_.stepped(steps_.due());
+    }
     if (quit_ == QuitState::playing || quit_ == QuitState::asking) recorder_.wall_time(real_seconds_);
 }
 
@@ -202,6 +212,7 @@ std::string Page::press(std::string_view name) {
     if (touchable.button) {
         touchable.button->tap();
         recorder_.command("press", touchable.button->object().name());
+        player_acted();
         read();
         return {};
     }
@@ -209,6 +220,7 @@ std::string Page::press(std::string_view name) {
     if (ui_.panel && ui_.panel->tap) {
         if (engine::PointerEventTrigger* tap = ui_.panel->tap.get(); tap && tap->object().name() == name) {
             tap->tap();
+            player_acted();
             read();
             return {};
         }
@@ -224,6 +236,7 @@ std::string Page::answer(std::string_view word) {
         if (a.screen != top || a.word != word) continue;
         if (!play::answer_phone(engine, top, a.key, a.key == 0)) return "the phone's screen did not take it";
         recorder_.command(std::string(a.recorded));
+        player_acted();
         read();
         return {};
     }
@@ -248,7 +261,12 @@ void Page::confirm_quit(bool yes) {
     if (yes) shut_down();
 }
 
+void Page::player_acted() {
+    if (bot_) bot_->take_over(recorder_, messages_);
+}
+
 void Page::shut_down() {
+    if (bot_) bot_->end(messages_);
     host_->shutdown();
     recorder_.end();
     quit_ = QuitState::saving;
@@ -339,6 +357,11 @@ std::string Page::scene_json() {
     for (std::size_t i = lines.size() > kMessagesShown ? lines.size() - kMessagesShown : 0; i < lines.size(); ++i)
         messages.push_back(lines[i].text);
     out["messages"] = messages;
+    out["bot"] = bot_ ? json{{"playing", bot_->playing()},
+                             {"speed", bot_->speed()},
+                             {"last", bot_->last()},
+                             {"lines", bot_->lines()}}
+                      : json(nullptr);
     out["quit"] = quit_name(quit_);
     // Bytes a browser would refuse to decode are shown as the replacement character.
     return out.dump(-1, ' ', false, json::error_handler_t::replace);

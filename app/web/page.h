@@ -13,6 +13,9 @@
 // scene, the phone's own screens with the answers they take, the saves and whether the last one
 // is stored, the latest player messages and where quitting stands.
 //
+// With `?autoplay` the career bot plays first (page_bot.h), at its own pace; scene_json()'s "bot"
+// says whether it plays and what it last did.
+//
 // Quitting is the page's own: ask_to_quit() holds the game (no frame runs, as under the
 // terminal's quit question) until confirm_quit() answers; yes shuts the game down, which saves,
 // and the quit is done once that save is stored.
@@ -35,6 +38,8 @@
 
 namespace furrow::app::web {
 
+class PageBot;
+
 struct PageSetup {
     std::string query;  // the address's query string
     std::string data_dir;
@@ -55,6 +60,7 @@ public:
     // The game, or null and `error` saying why it did not start: an option it does not take,
     // another tab playing on the same progress, a start scene that does not exist.
     static std::unique_ptr<Page> open(const PageSetup& setup, std::string& error);
+    ~Page();
 
     // An animation frame at NOW milliseconds of the page's clock: the frames due since the last.
     void animation_frame(double now_ms);
@@ -80,6 +86,8 @@ private:
     Page() = default;
     void read();
     void shut_down();
+    // A press or an answer of the player's acted.
+    void player_acted();
 
     std::unique_ptr<GameHost> host_;
     play::LogPane log_pane_;
@@ -94,6 +102,7 @@ private:
     QuitState quit_ = QuitState::playing;
     bool storage_kept_ = true;
     std::string start_note_;
+    std::unique_ptr<PageBot> bot_;  // after the host: it goes first
 };
 
 }  // namespace furrow::app::web
