@@ -137,6 +137,13 @@ bool Autoplayer::before_frame(std::ostream& out) {
         stop("the game quit");
     }
     deed_ = {};
+    if (phase_ != Phase::done && engine_.in_background()) {
+        // Away from the game, as a player with the phone in a pocket: nothing to see or tap, and
+        // the time away is no time the game stood still.
+        hold_still();
+        running_at_ = engine_.unscaled_time();
+        return true;
+    }
     if (phase_ != Phase::done) {
         read_screen(screen_);
         const Screen& screen = screen_;

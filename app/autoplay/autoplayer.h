@@ -13,7 +13,8 @@
 // profile), consents on a consent form, says yes to the cookie question, plays on when told the
 // device is offline, waits out an advert's countdown, watches a rewarded advert until its reward
 // and closes every full-screen advert after a second on screen. Time that stands still for
-// kFrozenSeconds of real time with nothing to answer ends the run.
+// kFrozenSeconds of real time with nothing to answer ends the run. While the application is in
+// the background it does nothing, and that time does not count.
 //
 // The bot owns no clock: before_frame() looks, decides and sets the inputs for one frame, and
 // whoever steps the engine calls it before every frame (play() below, a page's animation frames),

@@ -26,7 +26,7 @@ PageBot::PageBot(GameHost& host, const PageAutoplay& options, play::PlayerLog& m
 }
 
 void PageBot::before_frame(play::Recorder& recorder, play::PlayerLog& messages) {
-    if (!playing() || host_.engine().in_background()) return;
+    if (!playing()) return;
     const bool more = bot_.before_frame(out_);
     const Deed& deed = bot_.last_deed();
     switch (deed.kind) {

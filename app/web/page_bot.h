@@ -32,7 +32,7 @@ public:
     PageBot(GameHost& host, const PageAutoplay& options, play::PlayerLog& messages);
 
     // Before each frame the page steps: the bot looks, decides and acts, and what it did is
-    // recorded. Nothing while the game is in the background, where no player taps either.
+    // recorded.
     void before_frame(play::Recorder& recorder, play::PlayerLog& messages);
     // The player acted: the bot stops, saying so, and lets go of the stick.
     void take_over(play::Recorder& recorder, play::PlayerLog& messages);

@@ -219,6 +219,25 @@ TEST_F(PageTest, TheBotsPaceAndThePlayerTakingOver) {
     EXPECT_EQ(scene["bot"]["lines"].size(), 1u);
 }
 
+// A tab hidden for longer than the bot waits on a game that stands still: it taps nothing while
+// away, counts none of it against the game, and plays on once the tab is back.
+TEST_F(PageTest, TheBotWaitsOutAHiddenTab) {
+    std::unique_ptr<Page> page = open(std::string(kQuery) + "&autoplay");
+    json scene = until(*page, [](const json& s) { return s["phone"]["screen"] == "advert"; });
+    page->set_hidden(true);
+    const std::string last = scene["bot"]["last"];
+    for (int i = 0; i < 60 * 90; ++i)
+        page->step();
+    scene = json::parse(page->scene_json());
+    EXPECT_EQ(scene["phone"]["screen"], "background");
+    EXPECT_EQ(scene["bot"]["playing"], true) << scene["bot"].dump();
+    EXPECT_EQ(scene["bot"]["last"], last);
+    page->set_hidden(false);
+    scene = until(*page, [](const json& s) { return has_button(s, "ShopButton") || s["bot"]["playing"] == false; });
+    EXPECT_EQ(scene["bot"]["playing"], true) << scene["bot"].dump();
+    EXPECT_EQ(scene["bot"]["lines"], json::array());
+}
+
 TEST_F(PageTest, TheQuitQuestionHoldsTheGameUntilAnsweredAndNoPlaysOn) {
     std::unique_ptr<Page> page = open();
     page->animation_frame(0);
