@@ -11,6 +11,7 @@
 #include "platform/ads/ad_network.h"
 #include "platform/animation/animation.h"
 #include "platform/consent/consent.h"
+#include "platform/engine/portable_math.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs_system.h"
@@ -605,7 +606,8 @@ Autoplayer::FieldGeometry Autoplayer::field_geometry(const Object& body, const e
                                                      const engine::TriggerVolume& counter, float marker_size) const {
     FieldGeometry g;
     g.implement.width = counter.size.x;
-    g.implement.turn_radius = vehicle.wheelbase / std::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
+    g.implement.turn_radius =
+        vehicle.wheelbase / engine::portable::tan(engine::radians(std::max(5.0f, vehicle.max_steer_angle)));
     g.implement.marker_size = marker_size;
     g.at = body.position();
     g.counter_at = counter.object().to_world(counter.centre);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/portable_math.h"
+
 namespace furrow::app::autoplay {
 
 using engine::Vec3;
@@ -49,7 +51,7 @@ std::vector<Pass> group_passes(const std::vector<Row>& rows, const Implement& im
 
 std::optional<Pass> next_pass(const std::vector<Vec3>& markers, const Implement& implement, Vec3 at, float yaw) {
     const std::vector<Pass> passes = group_passes(group_rows(markers), implement);
-    const float heading_north = std::cos(engine::radians(yaw));
+    const float heading_north = engine::portable::cos(engine::radians(yaw));
     const float r = implement.turn_radius;
     std::optional<Pass> best;
     float best_cost = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/portable_math.h"
 #include "scenes/description.h"
 
 namespace furrow::app::play {
@@ -13,7 +14,7 @@ int heading_index(float yaw_degrees) {
 }
 
 int heading_between(float from_x, float from_z, float to_x, float to_z) {
-    const float yaw = std::atan2(to_x - from_x, to_z - from_z) * 180.0f / 3.14159265f;
+    const float yaw = engine::portable::atan2(to_x - from_x, to_z - from_z) * 180.0f / 3.14159265f;
     return heading_index(yaw);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/engine/portable_math.h"
+
 namespace furrow::engine {
 
 struct Vec2 {
@@ -53,12 +55,12 @@ inline float degrees(float radians) { return radians * 180.0f / kPi; }
 // Rotates a ground-plane offset by a heading, clockwise seen from above.
 inline Vec3 rotate_yaw(Vec3 v, float yaw_degrees) {
     const float r = radians(yaw_degrees);
-    const float c = std::cos(r), s = std::sin(r);
+    const float c = portable::cos(r), s = portable::sin(r);
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
 
 // The heading that faces along a ground-plane direction.
-inline float yaw_of(Vec3 direction) { return degrees(std::atan2(direction.x, direction.z)); }
+inline float yaw_of(Vec3 direction) { return degrees(portable::atan2(direction.x, direction.z)); }
 
 // Wraps an angle into (-180, 180].
 inline float wrap_degrees(float a) {

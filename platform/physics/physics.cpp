@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/engine/portable_math.h"
+
 namespace furrow::engine {
 
 namespace {
@@ -42,7 +44,7 @@ Placed place(const TriggerVolume& v) {
     const Object& o = v.object();
     const float yaw = o.yaw();
     const float r = radians(yaw);
-    return {v.shape, o.to_world(v.centre), v.size * 0.5f, v.radius, std::cos(r), std::sin(r)};
+    return {v.shape, o.to_world(v.centre), v.size * 0.5f, v.radius, portable::cos(r), portable::sin(r)};
 }
 
 Aabb bounds_of(const Placed& p) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/portable_math.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -120,7 +121,8 @@ void VehicleController::on_physics_step() {
     speed_ = v;
 
     // Bicycle model: the heading turns at speed / wheelbase * tan(steer angle).
-    const float yaw_rate = wheelbase > 0 ? degrees(v / wheelbase * std::tan(radians(steer * max_steer_angle))) : 0.0f;
+    const float yaw_rate =
+        wheelbase > 0 ? degrees(v / wheelbase * portable::tan(radians(steer * max_steer_angle))) : 0.0f;
     if (body) {
         body->velocity = {forward.x * v, body->velocity.y, forward.z * v};
         body->yaw_rate = yaw_rate;
