@@ -1,7 +1,7 @@
 // The page in headless Chromium, as a player meets it: the splash's cookie question answered, the
 // start-up advert closed, the menu's coin video paying 1000 coins that a reload still shows, the
 // page's recording replayed natively to the same saved progress; the bot playing level 1 at its
-// pace and the coins still there after a reload; a second tab refused, a browser
+// pace, its visit replayed natively and the coins still there after a reload; a second tab refused, a browser
 // without IndexedDB told so, a bad option shown, a lookup without CORS failed, a damaged store kept
 // aside. Screenshots go to FURROW_SCREENSHOTS (build/web/screenshots).
 'use strict';
@@ -77,6 +77,18 @@ async function shot(page, name) {
   await page.screenshot({path: path.join(shots, name + '.png'), fullPage: true});
 }
 
+// The saved progress RECORDING leaves when the native `furrow run` replays it on a fresh store.
+function replayed(recording) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furrow-page-replay-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'page.furrow'), recording);
+    execFileSync(native, ['run', path.join(dir, 'page.furrow'), '--data', path.join(dir, 'store')], {stdio: 'pipe'});
+    return fs.readFileSync(path.join(dir, 'store', 'prefs.txt'), 'utf8');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
 // Past the ad network's consent form (asked once, in the European region the lookup found), the
 // start-up advert and the privacy notice, to the menu's buttons.
 async function to_the_menu(page) {
@@ -148,14 +160,7 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   assert.deepStrictEqual(page.errors, []);
   await context.close();
 
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furrow-page-replay-'));
-  try {
-    fs.writeFileSync(path.join(dir, 'page.furrow'), recording);
-    execFileSync(native, ['run', path.join(dir, 'page.furrow'), '--data', path.join(dir, 'store')], {stdio: 'pipe'});
-    assert.strictEqual(fs.readFileSync(path.join(dir, 'store', 'prefs.txt'), 'utf8'), prefs);
-  } finally {
-    fs.rmSync(dir, {recursive: true, force: true});
-  }
+  assert.strictEqual(replayed(recording), prefs);
 });
 
 test('the bot plays level 1 in the page at its pace, hands the page back, and the coins stay over a reload', async function () {
@@ -181,6 +186,12 @@ test('the bot plays level 1 in the page at its pace, hands the page back, and th
               'ShopButton');
   await page.click('button[data-name="ShopButton"]');
   await until(page, (s) => s.panel && s.panel.buttons.some((b) => b.name === 'ShopBack'));
+  await page.evaluate(() => window.furrow.quit());
+  await page.evaluate(() => window.furrow.answerQuit(true));
+  await until(page, (s) => s.quit === 'done');
+  // The bot's taps, answers and stick are a player's: the visit replays natively.
+  assert.strictEqual(replayed(await page.evaluate(() => window.furrow.recording())),
+                     await page.evaluate(() => window.furrow.prefs()));
   assert.deepStrictEqual(page.errors, []);
 
   await page.goto(address());
