@@ -3,10 +3,11 @@
 PACKAGES := g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libcurl4-openssl-dev nlohmann-json3-dev ca-certificates \
             libcli11-dev libncurses-dev tmux libclang-rt-14-dev
-# The WebAssembly build: Debian's emscripten, node for its command line and tests, Chromium for the
-# page's tests. node and npm are taken as found when present (another packaging of them would
-# conflict with Debian's); else Debian's nodejs and npm, which bring node 18 on Debian 12.
-WEB_PACKAGES := emscripten chromium tmux libcli11-dev nlohmann-json3-dev
+# The WebAssembly build: Debian's emscripten, node for its command line and tests, GoogleTest's
+# sources (googletest) for the store's tests under node, Chromium for the page's tests. node and npm
+# are taken as found when present (another packaging of them would conflict with Debian's); else
+# Debian's nodejs and npm, which bring node 18 on Debian 12.
+WEB_PACKAGES := emscripten chromium tmux libcli11-dev nlohmann-json3-dev googletest
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= release
 FURROW := build/$(PRESET)/app/furrow

@@ -23,10 +23,12 @@ add_link_options(-fwasm-exceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # A program for node on the real file system (NODERAWFS), with the process's environment, exiting
-# with main's status. Compiled synchronously: asynchronous compilation leans on node's fetch, which
-# loading a file does not have.
+# with main's status, holding the data directory's lock as node allows (platform/prefs/lock_file.h).
+# Compiled synchronously: asynchronous compilation leans on node's fetch, which loading a file does
+# not have.
 function(furrow_node_program target)
     set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/node_pre.js)
+    target_link_libraries(${target} PRIVATE furrow_prefs_node)
     target_link_options(${target} PRIVATE
         -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
         "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/node_pre.js")

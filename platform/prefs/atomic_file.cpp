@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include "platform/prefs/file_rules.h"
 
@@ -84,7 +85,13 @@ std::string replace_link_end(const fs::path& target, std::string_view text) {
 
 SmallFile read_small_file(const fs::path& file) {
     SmallFile result;
-    // Without blocking, so a FIFO put in its place cannot hang the game.
+    const auto refuse = [&] {
+        result.found = true;
+        result.error = "cannot read " + file.string() + ": not a small regular file";
+        return std::move(result);
+    };
+    // Looked at first and opened without blocking, so a FIFO put in its place cannot hang the game.
+    if (!not_a_regular_file(file).empty()) return refuse();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
@@ -97,8 +104,7 @@ SmallFile read_small_file(const fs::path& file) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kSmallFileMaxBytes) {
         ::close(fd);
-        result.error = "cannot read " + file.string() + ": not a small regular file";
-        return result;
+        return refuse();
     }
     char buffer[4096];
     for (;;) {

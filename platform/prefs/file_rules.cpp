@@ -59,7 +59,7 @@ TempFile create_temp_beside(const fs::path& target) {
     // A name taken (a killed process with this pid left it, or anything planted there) is skipped.
     for (int attempt = 0; attempt < 100 && temp.error == EEXIST; ++attempt) {
         temp.name = prefix;
-        temp.name += "-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+        temp.name += "-" + std::to_string(process_id()) + "-" + std::to_string(count++);
         temp.fd = ::open(temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
         temp.error = temp.fd >= 0 ? 0 : errno;
     }

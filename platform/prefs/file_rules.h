@@ -4,22 +4,31 @@
 // and a recording. Each rule is a small function, so a platform with other file calls (a browser's)
 // puts its own behind the same names.
 //
-//   - Only a regular file is written, or a new one made. Whatever else stands at the name (a FIFO,
-//     a device, a directory, a socket) is refused before it is opened, and every open is
-//     non-blocking and checked on the descriptor, so nothing put there in between can hang a write.
+//   - Only a regular file is written or read, or a new one made. Whatever else stands at the name
+//     (a FIFO, a device, a directory, a socket) is refused before it is opened: what stands there is
+//     looked at (lstat, link by link) before every open of a file that may exist. Natively the open
+//     is also non-blocking and checked on the descriptor, so nothing put there in between can hang
+//     it; under node, whose file calls drop O_NONBLOCK, the look is what keeps a FIFO from hanging
+//     the game, and only a FIFO put there between the look and the open could.
 //   - A symbolic link is followed to the end of its chain (at most kMaxLinkHops links) and the file
 //     there is written; the links stay links.
 //   - A file replaced whole is first written under a name beside it that no other writer uses: the
-//     process id and a count, created with O_EXCL, so nothing planted at a temporary name is
-//     opened and two writers never share one.
+//     process id (process_id()) and a count, created with O_EXCL, so nothing planted at a temporary
+//     name is opened and two writers never share one.
 //   - Lines appended to a file each start on a line of their own, also after a last line that a
 //     killed writer left unfinished.
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace furrow::engine {
+
+// This process's id as other processes see it: what temporary names and the lock file hold. Under
+// node it is node's own, since the C library there answers the same getpid() in every process.
+pid_t process_id();
 
 inline constexpr int kMaxLinkHops = 40;
 

@@ -1,30 +1,22 @@
 #include "platform/prefs/prefs_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/prefs/atomic_file.h"
 #include "platform/prefs/data_dir_files.h"
 #include "platform/prefs/file_kind.h"
 #include "platform/prefs/file_rules.h"
+#include "platform/prefs/lock_file.h"
 
 namespace furrow::engine {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kPollPeriod = std::chrono::milliseconds(10);
 
 // Makes DIR a directory; what stands in the way, or an empty string.
 std::string make_directory(const fs::path& dir) {
@@ -45,16 +37,6 @@ std::string make_directory(const fs::path& dir) {
     return ec.message();
 }
 
-pid_t read_holder(int fd) {
-    char text[32];
-    const ssize_t got = ::pread(fd, text, sizeof text, 0);
-    if (got <= 0) return 0;
-    pid_t pid = 0;
-    const auto [end, ec] = std::from_chars(text, text + got, pid);
-    if (ec != std::errc() || end == text || pid <= 0) return 0;
-    return pid;
-}
-
 // The lock beside the file a save writes: its name with ".lock" for its extension, so the store of
 // a data directory is guarded by that directory's own prefs.lock.
 fs::path lock_beside(const fs::path& file) {
@@ -64,77 +46,27 @@ fs::path lock_beside(const fs::path& file) {
     return lock;
 }
 
-struct Taken {
-    int fd = -1;
-    bool held_elsewhere = false;
-    pid_t holder = 0;
-    std::string error;  // why FILE cannot be used, when fd < 0 and it is not held elsewhere
+// The lock file at FILE, held by the rules of file_rules.h: links followed, a regular file only.
+struct Taken : lock_file::Held {
+    fs::path end;  // what was held: FILE's links followed
 };
 
-// Opens FILE by the rules of file_rules.h and takes its lock before DEADLINE; the holder's pid goes
-// in.
-Taken take(const fs::path& file, Clock::time_point deadline) {
+Taken take(const fs::path& file, lock_file::Clock::time_point deadline) {
     Taken taken;
     const LinkEnd link = follow_links(file);
     if (link.error != 0) {
         taken.error = "cannot follow the link " + file.string() + ": " + errno_text(link.error);
         return taken;
     }
-    const fs::path& end = link.file;
-    if (const std::string kind = not_a_regular_file(end); !kind.empty()) {
-        taken.error = file.string() + " is " + (end == file ? "" : "a symbolic link to " + end.string() + ", ") + kind +
+    taken.end = link.file;
+    if (const std::string kind = not_a_regular_file(taken.end); !kind.empty()) {
+        taken.error = file.string() + " is " +
+                      (taken.end == file ? "" : "a symbolic link to " + taken.end.string() + ", ") + kind +
                       ", not a regular file";
         return taken;
     }
-    const int fd = ::open(end.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EISDIR)
-            taken.error = file.string() + " is a directory, not a regular file";
-        else
-            taken.error = "cannot open " + file.string() + ": " + errno_text(error);
-        return taken;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        taken.error = file.string() + " is " + describe_file_kind(file) + ", not a regular file";
-        return taken;
-    }
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (error != EWOULDBLOCK) {
-            ::close(fd);
-            taken.error = "cannot lock " + file.string() + ": " + errno_text(error);
-            return taken;
-        }
-        if (Clock::now() >= deadline) {
-            taken.held_elsewhere = true;
-            taken.holder = read_holder(fd);
-            ::close(fd);
-            return taken;
-        }
-        std::this_thread::sleep_for(kPollPeriod);
-    }
-    // Also the first write of the session: a full disk shows here, before any play.
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-        const int error = errno;
-        ::close(fd);
-        taken.error = "cannot write " + file.string() + ": " + errno_text(error);
-        return taken;
-    }
-    taken.fd = fd;
+    static_cast<lock_file::Held&>(taken) = lock_file::hold(taken.end, file, deadline);
     return taken;
-}
-
-void let_go(int fd) {
-    if (fd < 0) return;
-    // An empty file says nobody holds it; the lock itself goes with the descriptor, so a pid left
-    // by a failed truncate names nobody once the lock is free.
-    [[maybe_unused]] const int truncated = ::ftruncate(fd, 0);
-    ::close(fd);
 }
 
 }  // namespace
@@ -154,7 +86,7 @@ PrefsLockResult PrefsLock::acquire(const fs::path& data_dir, std::chrono::millis
     };
     if (std::string why = make_directory(data_dir); !why.empty()) return unusable(why);
 
-    const Clock::time_point deadline = Clock::now() + wait;
+    const lock_file::Clock::time_point deadline = lock_file::Clock::now() + wait;
     const Taken own = take(data_dir / file_name, deadline);
     if (own.held_elsewhere) return in_use(own, "");
     if (own.fd < 0) return unusable(own.error);
@@ -164,10 +96,10 @@ PrefsLockResult PrefsLock::acquire(const fs::path& data_dir, std::chrono::millis
     const fs::path store = data_dir / data_files::prefs;
     const LinkEnd target = follow_links(store);
     if (target.error != 0) {
-        let_go(own.fd);
+        lock_file::let_go(own.fd, own.end);
         return unusable("cannot follow the link " + store.string() + ": " + errno_text(target.error));
     }
-    int beside_fd = -1;
+    Held beside_held;
     const fs::path beside = lock_beside(target.file);
     struct stat own_st {
     }, beside_st{};
@@ -176,31 +108,31 @@ PrefsLockResult PrefsLock::acquire(const fs::path& data_dir, std::chrono::millis
     if (!same) {
         const Taken other = take(beside, deadline);
         if (other.fd < 0) {
-            let_go(own.fd);
+            lock_file::let_go(own.fd, own.end);
             if (other.held_elsewhere)
                 return in_use(other,
                               " (its " + std::string(data_files::prefs) + " leads to " + target.file.string() + ")");
             return unusable(other.error);
         }
-        beside_fd = other.fd;
+        beside_held = {other.fd, other.end};
     }
-    result.lock.emplace(PrefsLock(data_dir, target.file, own.fd, beside_fd));
+    result.lock.emplace(PrefsLock(data_dir, target.file, {own.fd, own.end}, std::move(beside_held)));
     return result;
 }
 
 PrefsLock::PrefsLock(PrefsLock&& other) noexcept
     : data_dir_(std::move(other.data_dir_)),
       guarded_(std::move(other.guarded_)),
-      fd_(std::exchange(other.fd_, -1)),
-      beside_fd_(std::exchange(other.beside_fd_, -1)) {}
+      own_(std::exchange(other.own_, {})),
+      beside_(std::exchange(other.beside_, {})) {}
 
 PrefsLock& PrefsLock::operator=(PrefsLock&& other) noexcept {
     if (this != &other) {
         release();
         data_dir_ = std::move(other.data_dir_);
         guarded_ = std::move(other.guarded_);
-        fd_ = std::exchange(other.fd_, -1);
-        beside_fd_ = std::exchange(other.beside_fd_, -1);
+        own_ = std::exchange(other.own_, {});
+        beside_ = std::exchange(other.beside_, {});
     }
     return *this;
 }
@@ -208,8 +140,17 @@ PrefsLock& PrefsLock::operator=(PrefsLock&& other) noexcept {
 PrefsLock::~PrefsLock() { release(); }
 
 void PrefsLock::release() {
-    let_go(std::exchange(beside_fd_, -1));
-    let_go(std::exchange(fd_, -1));
+    for (Held* held : {&beside_, &own_}) {
+        const Held gone = std::exchange(*held, {});
+        lock_file::let_go(gone.fd, gone.end);
+    }
+}
+
+pid_t lock_file::holder_named(std::string_view text) {
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    if (ec != std::errc() || end == text.data() || pid <= 0) return 0;
+    return pid;
 }
 
 }  // namespace furrow::engine

@@ -1,9 +1,10 @@
 #pragma once
 // One writer at a time on a data directory: an advisory lock on DATA_DIR/prefs.lock, held by the
 // game for its whole session and by the prefs tool for its read-change-write, so neither can save
-// over the other's progress. The lock is the kernel's (flock), so it ends with its holder however
-// that ends, a kill included; the holder's pid is written into the file so the one refused can say
-// who holds it.
+// over the other's progress. It ends with its holder however that ends, a kill included, and the
+// holder's pid is in the file so the one refused can say who holds it. Natively the lock is the
+// kernel's (flock); under node, which has none, the file is made with O_EXCL and a file whose
+// holder has ended is taken over (lock_file.h).
 //
 //     PrefsLockResult got = PrefsLock::acquire(dir, std::chrono::seconds(1));
 //     if (!got.lock) { report(got.error); return; }   // "in use by process 4242", or why the
@@ -58,14 +59,23 @@ public:
     const std::filesystem::path& guarded_file() const { return guarded_; }
 
 private:
-    PrefsLock(std::filesystem::path data_dir, std::filesystem::path guarded, int fd, int beside_fd)
-        : data_dir_(std::move(data_dir)), guarded_(std::move(guarded)), fd_(fd), beside_fd_(beside_fd) {}
+    // A lock file held: its descriptor, and where it is, links followed.
+    struct Held {
+        int fd = -1;
+        std::filesystem::path end;
+    };
+
+    PrefsLock(std::filesystem::path data_dir, std::filesystem::path guarded, Held own, Held beside)
+        : data_dir_(std::move(data_dir)),
+          guarded_(std::move(guarded)),
+          own_(std::move(own)),
+          beside_(std::move(beside)) {}
     void release();
 
     std::filesystem::path data_dir_;
     std::filesystem::path guarded_;
-    int fd_ = -1;
-    int beside_fd_ = -1;  // the lock beside the link's target, when that is another file
+    Held own_;
+    Held beside_;  // the lock beside the link's target, when that is another file
 };
 
 struct PrefsLockResult {

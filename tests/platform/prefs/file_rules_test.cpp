@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,22 +16,25 @@
 #include "platform/prefs/data_dir_files.h"
 #include "platform/prefs/file_rules.h"
 #include "platform/prefs/output_file.h"
-#include "tests/support/child_process.h"
+#include "tests/support/child_task.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ChildIo;
 using test_support::ChildResult;
-using test_support::put;
+using test_support::ChildTask;
 using test_support::read_file;
 using test_support::run_child;
 using test_support::TempDir;
+using test_support::Words;
 using test_support::write_file;
 using ::testing::HasSubstr;
 
-void make_fifo(const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << at; }
+void make_fifo(const fs::path& at) { ASSERT_EQ(test_support::make_fifo(at), 0) << at; }
 
 bool a_fifo(const fs::path& at) { return fs::is_fifo(fs::symlink_status(at)); }
 
@@ -79,32 +81,32 @@ const std::vector<StandCase>& stand_cases() {
     return cases;
 }
 
+// Each writes "new text" to the file named by its word and puts the error, if any.
+const ChildTask kWriteStreamed{"file_rules.streamed", [](ChildIo& io, const Words& words) {
+                                   OutputFile out(words.at(0), WriteMode::truncate);
+                                   out << "new text\n";
+                                   out.flush();
+                                   io.put(out.is_open() && out ? std::string() : out.error());
+                                   return 0;
+                               }};
+const ChildTask kWriteWhole{"file_rules.replaced_whole", [](ChildIo& io, const Words& words) {
+                                io.put(replace_file(words.at(0), "new text\n"));
+                                return 0;
+                            }};
+
 // Streamed (the log, a recording) and replaced whole (the small stores), the same rules hold.
 TEST(FileRules, OnlyARegularFileIsWrittenAndLinksLeadToIt) {
-    struct Writer {
+    const struct {
         const char* name;
-        std::function<std::string(const fs::path& file)> write;  // the error, or empty
-    };
-    const Writer writers[] = {
-        {"streamed",
-         [](const fs::path& file) {
-             OutputFile out(file, WriteMode::truncate);
-             out << "new text\n";
-             out.flush();
-             return out.is_open() && out ? std::string() : out.error();
-         }},
-        {"replaced whole", [](const fs::path& file) { return replace_file(file, "new text\n"); }},
-    };
-    for (const Writer& w : writers) {
+        const ChildTask& write;
+    } writers[] = {{"streamed", kWriteStreamed}, {"replaced whole", kWriteWhole}};
+    for (const auto& w : writers) {
         for (const StandCase& c : stand_cases()) {
             SCOPED_TRACE(std::string(w.name) + ", " + c.name);
             const TempDir dir;
             c.make(dir.path());
             const fs::path file = dir.path() / "out.log";
-            const ChildResult child = run_child([&](int out) {
-                put(out, w.write(file));
-                return 0;
-            });
+            const ChildResult child = run_child(w.write, {file.string()});
             ASSERT_TRUE(child.ok()) << child.describe();
             if (*c.refused) {
                 EXPECT_THAT(child.output, HasSubstr("cannot write " + file.string() + ": "));
@@ -121,25 +123,57 @@ TEST(FileRules, OnlyARegularFileIsWrittenAndLinksLeadToIt) {
     }
 }
 
+// A small store (consent, tracking, the ad network's preferences) is read only from a regular file.
+const ChildTask kReadSmall{
+    "file_rules.read_small", [](ChildIo& io, const Words& words) {
+        const SmallFile read = read_small_file(words.at(0));
+        io.put(read.found ? read.error.empty() ? "text: " + read.text : "error: " + read.error : "none");
+        return 0;
+    }};
+
+TEST(FileRules, ASmallFileIsReadOnlyFromARegularFile) {
+    for (const StandCase& c : stand_cases()) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        c.make(dir.path());
+        const fs::path file = dir.path() / "out.log";
+        const ChildResult child = run_child(kReadSmall, {file.string()});
+        ASSERT_TRUE(child.ok()) << child.describe();
+        if (*c.refused) {
+            EXPECT_THAT(child.output, ::testing::StartsWith("error: cannot read " + file.string() + ": "));
+            EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << "what stood there stays";
+        } else if (fs::exists(file)) {
+            EXPECT_EQ(child.output, "text: old text\n");
+        } else {
+            EXPECT_EQ(child.output, "none");
+        }
+    }
+}
+
+// Takes the temporary name this process tries next for the file named by the word with a FIFO,
+// then replaces the file.
+const ChildTask kReplaceAfterAPlantedName{
+    "file_rules.planted_name", [](ChildIo& io, const Words& words) {
+        const fs::path file = words.at(0);
+        const TempFile probe = create_temp_beside(file.parent_path() / "probe");
+        ::close(probe.fd);
+        ::unlink(probe.name.c_str());
+        const std::string name = probe.name.filename().string();
+        const unsigned next = static_cast<unsigned>(std::stoul(name.substr(name.rfind('-') + 1))) + 1;
+        const fs::path planted = file.parent_path() / (file.filename().string() + ".tmp-" +
+                                                       std::to_string(process_id()) + "-" + std::to_string(next));
+        if (test_support::make_fifo(planted) != 0) return 2;
+        io.put(replace_file(file, "{\"answer\":\"consented\"}\n"));
+        return 0;
+    }};
+
 // A file replaced whole goes through a temporary name no other writer uses: what earlier versions
 // used, or anything planted at a temporary name, is never opened and stays as it was.
 TEST(FileRules, AReplacedFilesTemporaryNameIsItsOwn) {
     const TempDir dir;
     const fs::path file = dir.path() / "consent.json";
     make_fifo(dir.path() / "consent.json.tmp");
-    const ChildResult child = run_child([&](int out) {
-        // The name this process tries next, taken by a FIFO before the write.
-        const TempFile probe = create_temp_beside(dir.path() / "probe");
-        ::close(probe.fd);
-        ::unlink(probe.name.c_str());
-        const std::string name = probe.name.filename().string();
-        const unsigned next = static_cast<unsigned>(std::stoul(name.substr(name.rfind('-') + 1))) + 1;
-        const fs::path planted =
-            dir.path() / ("consent.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(next));
-        if (::mkfifo(planted.c_str(), 0600) != 0) return 2;
-        put(out, replace_file(file, "{\"answer\":\"consented\"}\n"));
-        return 0;
-    });
+    const ChildResult child = run_child(kReplaceAfterAPlantedName, {file.string()});
     ASSERT_TRUE(child.ok()) << child.describe();
     EXPECT_EQ(child.output, "");
     EXPECT_EQ(read_file(file), "{\"answer\":\"consented\"}\n");
@@ -202,7 +236,7 @@ TEST(FileRules, AnOutputOnAFileOfTheDataDirectoryIsFoundByDeviceAndInode) {
          "the saved progress (prefs.txt)"},
         {"a hard link to the store",
          [](const fs::path&, const fs::path& e) {
-             fs::create_hard_link(e / "progress.txt", e / "my.log");
+             EXPECT_EQ(test_support::make_hard_link(e / "progress.txt", e / "my.log"), 0);
              return e / "my.log";
          },
          "the saved progress (prefs.txt)"},

@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +30,8 @@
 #include "platform/prefs/prefs_lock.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/prefs/saturating.h"
-#include "tests/support/child_process.h"
+#include "tests/support/child_task.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::engine {
@@ -42,11 +41,14 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+using test_support::ChildIo;
 using test_support::ChildResult;
-using test_support::put;
+using test_support::ChildTask;
 using test_support::read_file;
 using test_support::run_child;
+using test_support::RunningChild;
 using test_support::TempDir;
+using test_support::Words;
 using test_support::write_file;
 
 std::vector<std::string> names_in(const fs::path& dir) {
@@ -304,6 +306,27 @@ TEST_F(PrefsStoreTest, SaveIntoAFileInsteadOfADirectoryFails) {
 // Exit codes of the child in the write-failure test.
 enum : int { failed_cleanly = 0, save_succeeded = 1, not_logged = 2, not_dirty = 3 };
 
+// Saves a change larger than the child may write to the store of the data directory named by the
+// word.
+const ChildTask kSaveTooMuch{
+    "store.save_too_much", [](ChildIo&, const Words& words) {
+        const fs::path dir = words.at(0);
+        Log child_log;
+        CaptureSink child_sink;
+        child_log.add_sink(&child_sink);
+        PrefsStore store = PrefsStore::open(dir, child_log);
+        store.set_string("Filler", std::string(4096, 'x'));
+        int code = failed_cleanly;
+        if (store.save())
+            code = save_succeeded;
+        else if (!child_sink.contains("cannot save progress to " + (dir / "prefs.txt").string()))
+            code = not_logged;
+        else if (!store.dirty())
+            code = not_dirty;
+        child_log.remove_sink(&child_sink);
+        return code;
+    }};
+
 TEST_F(PrefsStoreTest, FailedWriteLeavesTheOldFile) {
     {
         PrefsStore store = PrefsStore::open(dir.path(), log);
@@ -312,32 +335,10 @@ TEST_F(PrefsStoreTest, FailedWriteLeavesTheOldFile) {
     }
     const std::string old = read_file(file());
 
-    // A file-size limit makes write() fail even for root; set it in a child so the test runner keeps none.
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        Log child_log;
-        CaptureSink child_sink;
-        child_log.add_sink(&child_sink);
-        PrefsStore store = PrefsStore::open(dir.path(), child_log);
-        store.set_string("Filler", std::string(4096, 'x'));
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        int code = failed_cleanly;
-        if (store.save())
-            code = save_succeeded;
-        else if (!child_sink.contains("cannot save progress to " + file().string()))
-            code = not_logged;
-        else if (!store.dirty())
-            code = not_dirty;
-        child_log.remove_sink(&child_sink);
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "child died, status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), failed_cleanly);
+    // A file-size limit makes write() fail even for root; set in a child so the test runner keeps none.
+    const ChildResult child = run_child(kSaveTooMuch, {dir.path().string()}, {.file_size = 1024});
+    ASSERT_TRUE(child.exited) << child.describe();
+    EXPECT_EQ(child.code, failed_cleanly);
     EXPECT_EQ(read_file(file()), old);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"prefs.txt"}) << "no temp file left behind";
 }
@@ -384,29 +385,29 @@ constexpr int snapshot_keys = 20;
 
 std::string snapshot_key(int i) { return "key " + std::to_string(i); }
 
-// Runs in a child until killed, as a game session would: takes the lock, clears what the last
-// killed session left, continues from the snapshot on disk saving whole snapshots (with a filler
-// large enough that kills often land inside a write), and writes one byte to READY_FD after its
-// first save.
-[[noreturn]] void save_snapshots(const fs::path& dir, int ready_fd) {
-    Log log;
-    const PrefsLockResult locked = PrefsLock::acquire(dir);
-    if (!locked.lock) ::_exit(5);
-    PrefsStore store = PrefsStore::open(dir, log);
-    store.remove_leftover_temp_files();
-    for (std::int32_t k = store.get_int(snapshot_key(0)) + 1;; ++k) {
-        for (int i = 0; i < snapshot_keys; ++i)
-            store.set_int(snapshot_key(i), k);
-        store.set_string("label", "snapshot " + std::to_string(k));
-        store.set_string("filler", std::string(static_cast<std::size_t>(k % 7) << 14, 'x'));
-        if (!store.save()) ::_exit(3);
-        if (ready_fd >= 0) {
-            if (::write(ready_fd, "s", 1) != 1) ::_exit(4);
-            ::close(ready_fd);
-            ready_fd = -1;
-        }
-    }
-}
+// Runs in a child until killed, as a game session would: takes the lock of the data directory
+// named by the word, clears what the last killed session left, continues from the snapshot on disk
+// saving whole snapshots (with a filler large enough that kills often land inside a write), and
+// puts "s" after its first save.
+const ChildTask kSaveSnapshots{"store.save_snapshots", [](ChildIo& io, const Words& words) {
+                                   const fs::path dir = words.at(0);
+                                   Log log;
+                                   const PrefsLockResult locked = PrefsLock::acquire(dir);
+                                   if (!locked.lock) return 5;
+                                   PrefsStore store = PrefsStore::open(dir, log);
+                                   store.remove_leftover_temp_files();
+                                   bool said = false;
+                                   for (std::int32_t k = store.get_int(snapshot_key(0)) + 1;; ++k) {
+                                       for (int i = 0; i < snapshot_keys; ++i)
+                                           store.set_int(snapshot_key(i), k);
+                                       store.set_string("label", "snapshot " + std::to_string(k));
+                                       store.set_string("filler",
+                                                        std::string(static_cast<std::size_t>(k % 7) << 14, 'x'));
+                                       if (!store.save()) return 3;
+                                       if (!said) io.put("s");
+                                       said = true;
+                                   }
+                               }};
 
 // FURROW_KILL_ROUNDS sets how many kills (40 by default); the tally is printed.
 TEST_F(PrefsStoreTest, KilledSaverLeavesAWholeEarlierSnapshotAndNoLeftovers) {
@@ -418,24 +419,13 @@ TEST_F(PrefsStoreTest, KilledSaverLeavesAWholeEarlierSnapshotAndNoLeftovers) {
     int survived = 0, leftovers_cleared = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
-            save_snapshots(dir.path(), ready[1]);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        const ssize_t got = ::read(ready[0], &byte, 1);
-        ::close(ready[0]);
+        RunningChild saver(kSaveSnapshots, {dir.path().string()});
+        const std::string said = saver.output(1);
         ::usleep(static_cast<useconds_t>(pause_us(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_EQ(got, 1) << "the saver stopped before its first save, status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver exited by itself with " << WEXITSTATUS(status);
+        saver.kill();
+        const ChildResult ended = saver.wait();
+        ASSERT_EQ(said, "s") << "the saver stopped before its first save: " << ended.describe();
+        ASSERT_FALSE(ended.exited) << "the saver exited by itself: " << ended.describe();
 
         // The next session: the lock is free, the store whole, and the killed save's file goes.
         const PrefsLockResult locked = PrefsLock::acquire(dir.path());
@@ -487,14 +477,37 @@ struct SpecialCase {
     const char* what;
 };
 
+// Opens the store of the data directory named by the word strictly, as the prefs tool does, and
+// puts why it cannot be read.
+const ChildTask kOpenStrict{"store.open_strict", [](ChildIo& io, const Words& words) {
+                                // A runaway read dies here rather than taking the machine's memory; the address
+                                // sanitizer reserves more address space than any such limit allows.
+                                if (!kAddressSanitizer) {
+                                    const rlimit memory{1u << 30, 1u << 30};
+                                    ::setrlimit(RLIMIT_AS, &memory);
+                                }
+                                Log child_log;
+                                const PrefsOpenResult opened = PrefsStore::open_strict(words.at(0), child_log);
+                                io.put(opened.error);
+                                return opened.store ? 1 : 0;
+                            }};
+
+// Opens it as the game does and saves a change.
+const ChildTask kOpenAndSave{"store.open_and_save", [](ChildIo&, const Words& words) {
+                                 Log child_log;
+                                 PrefsStore store = PrefsStore::open(words.at(0), child_log);
+                                 store.set_int("CoinStatus", 5);
+                                 return store.save() ? 0 : 1;
+                             }};
+
 TEST_F(PrefsStoreTest, SpecialFilesAreDamageNotAHang) {
     const std::vector<SpecialCase> cases = {
-        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file but a FIFO"},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(test_support::make_fifo(f), 0); }, "not a regular file but a FIFO"},
         {"link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
          "not a regular file but a character device"},
         {"link to a FIFO",
          [](const fs::path& f) {
-             ASSERT_EQ(::mkfifo((f.parent_path() / "pipe").c_str(), 0600), 0);
+             ASSERT_EQ(test_support::make_fifo(f.parent_path() / "pipe"), 0);
              fs::create_symlink("pipe", f);
          },
          "not a regular file but a FIFO"},
@@ -502,7 +515,7 @@ TEST_F(PrefsStoreTest, SpecialFilesAreDamageNotAHang) {
         {"file far larger than a store",
          [](const fs::path& f) {
              write_file(f, H);
-             fs::resize_file(f, std::uintmax_t{4} << 30);  // sparse: no disk used
+             ASSERT_EQ(test_support::resize_sparse(f, std::uintmax_t{4} << 30), 0);
          },
          "more than a store holds"},
     };
@@ -511,30 +524,14 @@ TEST_F(PrefsStoreTest, SpecialFilesAreDamageNotAHang) {
         TempDir here;
         const fs::path path = here.path() / "prefs.txt";
         c.make(path);
-        const ChildResult strict = run_child([&](int out) {
-            // A runaway read dies here rather than taking the machine's memory; the address sanitizer
-            // reserves more address space than any such limit allows.
-            if (!kAddressSanitizer) {
-                const rlimit memory{1u << 30, 1u << 30};
-                ::setrlimit(RLIMIT_AS, &memory);
-            }
-            Log child_log;
-            const PrefsOpenResult opened = PrefsStore::open_strict(here.path(), child_log);
-            put(out, opened.error);
-            return opened.store ? 1 : 0;
-        });
+        const ChildResult strict = run_child(kOpenStrict, {here.path().string()});
         ASSERT_TRUE(strict.ok()) << strict.describe();
         EXPECT_THAT(strict.output, StartsWith(path.string() + ": cannot read: "));
         EXPECT_THAT(strict.output, HasSubstr(c.what));
         EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "the strict open touches nothing";
         EXPECT_FALSE(fs::exists(fs::symlink_status(damaged_name(path, 1))));
 
-        const ChildResult lenient = run_child([&](int) {
-            Log child_log;
-            PrefsStore store = PrefsStore::open(here.path(), child_log);
-            store.set_int("CoinStatus", 5);
-            return store.save() ? 0 : 1;
-        });
+        const ChildResult lenient = run_child(kOpenAndSave, {here.path().string()});
         ASSERT_TRUE(lenient.ok()) << lenient.describe();
         // Kept aside as it was (a link stays a link), and a fresh store saved in its place.
         EXPECT_TRUE(fs::exists(fs::symlink_status(damaged_name(path, 1))));
@@ -607,9 +604,18 @@ TEST_F(PrefsStoreTest, TemporaryNamesAreTheSavesOwnAndLeftoversAreCleared) {
 struct CheckCase {
     const char* name;
     std::function<fs::path(const fs::path& tmp)> data_dir;  // made ready for the case
-    rlim_t file_size_limit;                                 // 0: none
+    std::uintmax_t file_size_limit;                         // 0: none
     const char* why;                                        // empty: the check passes
 };
+
+// Puts what the start-up check finds for the data directory named by the word.
+const ChildTask kCheckSave{"store.check_save", [](ChildIo& io, const Words& words) {
+                               Log child_log;
+                               PrefsStore store = PrefsStore::open(words.at(0), child_log);
+                               store.set_int("CoinStatus", 100);
+                               io.put(store.check_save());
+                               return 0;
+                           }};
 
 TEST_F(PrefsStoreTest, CheckSaveFindsWhatWouldFailTheSessionsLastSave) {
     const std::vector<CheckCase> cases = {
@@ -633,18 +639,7 @@ TEST_F(PrefsStoreTest, CheckSaveFindsWhatWouldFailTheSessionsLastSave) {
         SCOPED_TRACE(c.name);
         TempDir here;
         const fs::path data = c.data_dir(here.path());
-        const ChildResult result = run_child([&](int out) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            if (c.file_size_limit != 0) {
-                const rlimit limit{c.file_size_limit, c.file_size_limit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            Log child_log;
-            PrefsStore store = PrefsStore::open(data, child_log);
-            store.set_int("CoinStatus", 100);
-            put(out, store.check_save());
-            return 0;
-        });
+        const ChildResult result = run_child(kCheckSave, {data.string()}, {.file_size = c.file_size_limit});
         ASSERT_TRUE(result.ok()) << result.describe();
         if (std::string_view(c.why).empty())
             EXPECT_EQ(result.output, "");
