@@ -1,6 +1,8 @@
 #include "app/page_options.h"
 
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "app/in_quotes.h"
@@ -71,6 +73,28 @@ PageOptionsRead parse_page_options(std::string_view query) {
     add_game_options(parser, options.common);
     parser.add_option_function<std::string>("--start-scene",
                                             [&options](const std::string& s) { options.start_scene = s; });
+    bool autoplay = false;
+    PageAutoplay bot;
+    std::vector<std::string> bot_only;
+    parser.add_flag("--autoplay", autoplay);
+    add_decimal_option(
+        parser, "--speed",
+        [&](std::uint64_t n) {
+            bot.speed = static_cast<int>(n);
+            bot_only.push_back("speed=");
+        },
+        1, kMostBotSpeed, "");
+    add_decimal_option(
+        parser, "--levels",
+        [&](std::uint64_t n) {
+            bot.levels = static_cast<int>(n);
+            bot_only.push_back("levels=");
+        },
+        1, std::numeric_limits<int>::max(), "");
+    parser.add_flag_callback("--skip-cutscenes", [&] {
+        bot.skip_cutscenes = true;
+        bot_only.push_back("skip-cutscenes");
+    });
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         parser.parse(reversed);
@@ -95,6 +119,13 @@ PageOptionsRead parse_page_options(std::string_view query) {
         read.error = "log= does not apply to the page: the log is the browser console's";
         return read;
     }
+    if (!autoplay && !bot_only.empty()) {
+        const std::string& option = bot_only.front();
+        read.error = option + " applies only with autoplay (?autoplay&" + option +
+                     (option.ends_with('=') ? "N" : "") + "): it steers the bot";
+        return read;
+    }
+    if (autoplay) options.autoplay = bot;
     read.options = std::move(options);
     return read;
 }

@@ -61,13 +61,8 @@ int autoplay_command(const AutoplayOptions& options, Console& console) {
     host.shutdown();
 
     int code = result.all_completed() ? kExitOk : kExitFailed;
-    if (!result.stuck.empty()) console.out << "stopped: " << result.stuck << '\n';
-    if (result.career_over) {
-        if (result.levels.empty())
-            console.out << "nothing to play: the saved progress is past the last story level\n";
-        else
-            console.out << "career over: the last story level is done\n";
-    }
+    for (const std::string& line : closing_lines(result))
+        console.out << line << '\n';
     if (host.unsaved_progress()) {
         console.err << "furrow autoplay: the saved progress could not be written to " << host.prefs().file().string()
                     << '\n';

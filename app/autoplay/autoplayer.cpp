@@ -78,6 +78,27 @@ std::string describe(const LevelReport& level) {
     return line;
 }
 
+std::vector<std::string> closing_lines(const AutoplayResult& result) {
+    std::vector<std::string> lines;
+    if (!result.stuck.empty()) lines.push_back("stopped: " + result.stuck);
+    if (result.career_over)
+        lines.push_back(result.levels.empty() ? "nothing to play: the saved progress is past the last story level"
+                                              : "career over: the last story level is done");
+    return lines;
+}
+
+std::string describe(const Deed& deed) {
+    switch (deed.kind) {
+        case Deed::Kind::waited: return "waited";
+        case Deed::Kind::tapped: return "tapped " + std::string(deed.what);
+        case Deed::Kind::allowed_tracking: return "allowed tracking";
+        case Deed::Kind::consented: return "consented on the consent form";
+        case Deed::Kind::closed_advert: return "closed the advert";
+        case Deed::Kind::steered: return "heading for " + std::string(deed.what);
+    }
+    return "waited";
+}
+
 void Autoplayer::RefusedLoads::write(const engine::LogEntry& entry) {
     if (entry.level == engine::LogLevel::error && entry.text.rfind("Cannot load scene", 0) == 0) ++count;
 }
@@ -101,11 +122,30 @@ void Autoplayer::step() {
 }
 
 AutoplayResult Autoplayer::play(std::ostream& out) {
-    const engine::ScopedSink watch(engine_.log(), refused_);
-    const double started = now();
-    phase_since_ = started;
-    running_at_ = engine_.unscaled_time();
-    while (phase_ != Phase::done) {
+    while (before_frame(out))
+        step();
+    return result_;
+}
+
+bool Autoplayer::before_frame(std::ostream& out) {
+    if (finished_) return false;
+    if (!started_) {
+        watch_.emplace(engine_.log(), refused_);
+        started_ = now();
+        phase_since_ = *started_;
+        running_at_ = engine_.unscaled_time();
+    } else if (engine_.quit_requested()) {
+        stop("the game quit");
+    }
+    deed_ = {};
+    if (phase_ != Phase::done && engine_.in_background()) {
+        // Away from the game, as a player with the phone in a pocket: nothing to see or tap, and
+        // the time away is no time the game stood still.
+        hold_still();
+        running_at_ = engine_.unscaled_time();
+        return true;
+    }
+    if (phase_ != Phase::done) {
         read_screen(screen_);
         const Screen& screen = screen_;
         if (std::optional<Move> answer = answer_overlays()) {
@@ -121,13 +161,23 @@ AutoplayResult Autoplayer::play(std::ostream& out) {
         if (phase_ == Phase::playing && now() - last_progress_ > settings_.stuck_seconds)
             stop("level " + std::to_string(level_.number) + " stuck after " + fixed(now() - level_start_, 1) +
                  " s: no progress for " + fixed(settings_.stuck_seconds, 0) + " s; " + where());
-        if (phase_ == Phase::done) break;
-        step();
-        if (engine_.quit_requested()) stop("the game quit");
     }
+    if (phase_ != Phase::done) return true;
+    finish();
+    return false;
+}
+
+void Autoplayer::give_up(std::string why) {
+    if (finished_) return;
+    stop(std::move(why));
+    finish();
+}
+
+void Autoplayer::finish() {
     hold_still();
-    result_.game_seconds = now() - started;
-    return result_;
+    result_.game_seconds = started_ ? now() - *started_ : 0;
+    watch_.reset();
+    finished_ = true;
 }
 
 // --- read ---
@@ -237,17 +287,18 @@ Autoplayer::Move Autoplayer::decide(const Screen& screen, std::ostream& out) {
 
 std::optional<Autoplayer::Move> Autoplayer::answer_overlays() {
     if (auto* tracking = engine_.find_system<engine::TrackingAuthorization>(); tracking && tracking->prompt_showing()) {
-        tracking->answer_prompt(true);
+        if (tracking->answer_prompt(true)) deed_.kind = Deed::Kind::allowed_tracking;
         return Move::still();
     }
     if (auto* consent = engine_.find_system<engine::ConsentInformation>();
         consent && consent->form_on_screen() != engine::ConsentForm::none) {
-        consent->answer_form(true);
+        if (consent->answer_form(true)) deed_.kind = Deed::Kind::consented;
         return Move::still();
     }
     if (auto* ads = engine_.find_system<engine::AdNetwork>())
         if (const std::optional<engine::FullScreenAdOnScreen> advert = ads->full_screen_ad()) {
-            if (!advert->reward_pending && advert->seconds_on_screen >= kAdvertSeconds) ads->close_full_screen_ad();
+            if (!advert->reward_pending && advert->seconds_on_screen >= kAdvertSeconds && ads->close_full_screen_ad())
+                deed_.kind = Deed::Kind::closed_advert;
             return Move::still();
         }
     const scenes::OverlayDescription* overlays = scenes::published_overlays(engine_);
@@ -663,9 +714,13 @@ void Autoplayer::act(const Move& move, const Screen& screen) {
         case Move::Kind::hold_still: hold_still(); return;
         case Move::Kind::tap:
             hold_still();
+            deed_ = {Deed::Kind::tapped, move.button->object().name()};
             move.button->tap();
             return;
-        case Move::Kind::steer: steer(*screen.body, move); return;
+        case Move::Kind::steer:
+            deed_ = {Deed::Kind::steered, target_name_};
+            steer(*screen.body, move);
+            return;
     }
 }
 

@@ -13,7 +13,12 @@
 // profile), consents on a consent form, says yes to the cookie question, plays on when told the
 // device is offline, waits out an advert's countdown, watches a rewarded advert until its reward
 // and closes every full-screen advert after a second on screen. Time that stands still for
-// kFrozenSeconds of real time with nothing to answer ends the run.
+// kFrozenSeconds of real time with nothing to answer ends the run. While the application is in
+// the background it does nothing, and that time does not count.
+//
+// The bot owns no clock: before_frame() looks, decides and sets the inputs for one frame, and
+// whoever steps the engine calls it before every frame (play() below, a page's animation frames),
+// so a career is the same frames however it is driven.
 //
 // Before the menu it waits out the splash. In the menu it accepts the privacy notice, opens the
 // shop and buys the first tractor on from the one on display that its coins reach (and drives
@@ -35,6 +40,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +50,7 @@
 #include "app/runner/steering.h"
 #include "platform/animation/animation.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
@@ -82,6 +89,21 @@ struct AutoplayResult {
 // "level 1 completed in 74.3 s, coins 2000"
 std::string describe(const LevelReport& level);
 
+// The lines that close a run: where it stopped short, or that the career is over.
+std::vector<std::string> closing_lines(const AutoplayResult& result);
+
+// What the bot did before a frame, through the inputs a player has, besides the stick it sets
+// every frame: for a front end to show and to record as a player's input.
+struct Deed {
+    enum class Kind { waited, tapped, allowed_tracking, consented, closed_advert, steered };
+    Kind kind = Kind::waited;
+    // tapped: the button's object name; steered: what it heads for. Valid until the next frame.
+    std::string_view what;
+};
+
+// "tapped PlayButton", "heading for BoardingZone"
+std::string describe(const Deed& deed);
+
 class Autoplayer {
 public:
     static constexpr int kGameplayScene = scenes::kGameplayBuildIndex;
@@ -109,6 +131,20 @@ public:
     // Plays until the career is over, the level budget is spent, a level fails or the bot is
     // stuck, printing one line per level to `out` as it finishes. Does not shut the host down.
     AutoplayResult play(std::ostream& out);
+
+    // One frame of play() for a caller that steps the engine itself, one frame of 1/60 s after
+    // each call that returned true:
+    //
+    //     while (bot.before_frame(out)) host.engine().step(1.0 / 60);
+    //
+    // Reads the screen, answers or decides, and sets the inputs for the coming frame. False once
+    // the bot is done (then the stick is let go, result() is final and further calls do nothing).
+    bool before_frame(std::ostream& out);
+    // Ends the run between frames, as a stop of its own would, `why` its stopped line.
+    void give_up(std::string why);
+    bool done() const { return finished_; }
+    const AutoplayResult& result() const { return result_; }
+    const Deed& last_deed() const { return deed_; }
 
 private:
     enum class Phase { starting, menu, waiting_for_level, playing, completed, leaving, done };
@@ -227,6 +263,7 @@ private:
     std::string where() const;
     double now() const;
     void step();
+    void finish();
 
     GameHost& host_;
     AutoplaySettings settings_;
@@ -236,6 +273,11 @@ private:
     engine::Input& input_;
     runner::Steering steering_;
     RefusedLoads refused_;
+    // Watching the log from the first frame until the bot is done; the bot must not outlive the host.
+    std::optional<engine::ScopedSink> watch_;
+    std::optional<double> started_;  // game time of the first frame
+    bool finished_ = false;
+    Deed deed_;
     AutoplayResult result_;
     Phase phase_ = Phase::starting;
     engine::Ref<const scenes::SceneDescription> menu_;

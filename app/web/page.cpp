@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "app/page_options.h"
+#include "app/web/page_bot.h"
 #include "platform/ads/ad_network.h"
 #include "platform/device/device.h"
 #include "platform/prefs/prefs_system.h"
@@ -131,8 +132,11 @@ std::unique_ptr<Page> Page::open(const PageSetup& setup, std::string& error) {
     }
     if (!setup.site_lock)
         page->core_->note("This browser cannot keep a second tab off this saved progress", core::MessageKind::warning);
+    if (read.options->autoplay) page->bot_ = std::make_unique<PageBot>(game, *read.options->autoplay, *page->core_);
     return page;
 }
+
+Page::~Page() = default;
 
 QuitState Page::quit_state() const {
     if (quit_ == QuitState::playing && core_->asking_own_quit()) return QuitState::asking;
@@ -151,8 +155,13 @@ void Page::settle_quit() {
 
 void Page::step() {
     if (quit_ != QuitState::playing) return;
+    if (bot_) bot_->before_frame(*core_, recorder_);
     core_->advance(core::FixedSteps::kFrameSeconds);
     settle_quit();
+}
+
+void Page::player_acted() {
+    if (bot_) bot_->take_over(*core_);
 }
 
 void Page::animation_frame(double now_ms) {
@@ -164,12 +173,22 @@ void Page::animation_frame(double now_ms) {
         core_->read_messages();
     }
     if (quit_ != QuitState::playing) return;
-    core_->real_time(elapsed);
-    settle_quit();
+    if (!bot_ || !bot_->playing()) {
+        core_->real_time(elapsed);
+        settle_quit();
+        return;
+    }
+    // The bot's pace. A page slower than it plays it slower, rather than in bursts that stall it.
+    bot_steps_.add(elapsed, core_->frozen());
+    for (int ticks = 0; ticks < PageBot::kMostTicks && bot_steps_.take(); ++ticks)
+        for (int i = 0; i < bot_->frames_per_step() && quit_ == QuitState::playing && !core_->frozen(); ++i)
+            step();
+    bot_steps_.stepped(bot_steps_.due());
 }
 
 std::string Page::press(std::string_view name) {
     if (std::string why = not_playing(); !why.empty()) return why;
+    player_acted();
     std::string why = core_->press(name);
     settle_quit();
     return why;
@@ -177,6 +196,7 @@ std::string Page::press(std::string_view name) {
 
 std::string Page::answer(std::string_view word) {
     if (std::string why = not_playing(); !why.empty()) return why;
+    player_acted();
     return core_->answer(word);
 }
 
@@ -190,15 +210,28 @@ void Page::set_hidden(bool hidden) {
 bool Page::key(std::string_view name, bool down) {
     const std::optional<core::Key> key = core::key_named(name);
     if (!key || !not_playing().empty()) return false;
+    if (down) player_acted();
     down ? core_->key_down(*key) : core_->key_up(*key);
     settle_quit();
     return true;
 }
 
-void Page::stick(float x, float z) { core_->stick(x, z); }
-void Page::steer(float x) { core_->steer(x); }
-void Page::throttle(float z) { core_->throttle(z); }
-void Page::brake(bool held) { core_->brake(held); }
+void Page::stick(float x, float z) {
+    if (x != 0 || z != 0) player_acted();
+    core_->stick(x, z);
+}
+void Page::steer(float x) {
+    if (x != 0) player_acted();
+    core_->steer(x);
+}
+void Page::throttle(float z) {
+    if (z != 0) player_acted();
+    core_->throttle(z);
+}
+void Page::brake(bool held) {
+    if (held) player_acted();
+    core_->brake(held);
+}
 void Page::release_all() { core_->release_all(); }
 
 std::string Page::touch(std::string_view name, std::string_view phase) {
@@ -211,6 +244,7 @@ std::string Page::touch(std::string_view name, std::string_view phase) {
         return why;
     }
     if (std::string why = not_playing(); !why.empty()) return why;
+    player_acted();
     return core_->touch_down(name);
 }
 
@@ -237,6 +271,7 @@ void Page::confirm_quit(bool yes) {
 }
 
 void Page::shut_down() {
+    if (bot_) bot_->end(*core_);
     // Every finger comes up before the game ends, so the recording lets go of what it held.
     core_->release_all();
     host_->shutdown();
@@ -269,6 +304,7 @@ Page::SceneMarks Page::scene_marks() {
     m.held = core_->held_buttons().size();
     m.quit = quit_state();
     m.background = engine.in_background();
+    if (bot_) m.bot = {bot_->playing(), bot_->last(), bot_->lines().size()};
     m.picture_sources = picture_.sources(engine, m.ui);
     return m;
 }
@@ -374,6 +410,11 @@ std::string Page::scene_json() {
     out["messages"] = messages;
     out["note"] = core_->message();
     out["held"] = core_->held_buttons();
+    out["bot"] = bot_ ? json{{"playing", bot_->playing()},
+                             {"speed", bot_->speed()},
+                             {"last", bot_->last()},
+                             {"lines", bot_->lines()}}
+                      : json(nullptr);
     out["quit"] = quit_name(quit_state());
     // Bytes a browser would refuse to decode are shown as the replacement character.
     return out.dump(-1, ' ', false, json::error_handler_t::replace);

@@ -15,6 +15,10 @@
 // whether the last one is stored, the latest player messages, the short note for the player
 // (`note`), the buttons held down (`held`) and where quitting stands.
 //
+// With `?autoplay` the career bot plays first (page_bot.h), at its own pace, until it is done or
+// the player takes over by any input of their own; scene_json()'s "bot" says whether it plays and
+// what it last did.
+//
 // Quitting is the page's own: ask_to_quit() holds the game (no frame runs, as under the
 // terminal's quit question) until confirm_quit() answers; yes shuts the game down, which saves,
 // and the quit is done once that save is stored. The q key asks on the game's own Yes/No alert,
@@ -46,6 +50,8 @@
 
 namespace furrow::app::web {
 
+class PageBot;
+
 struct PageSetup {
     std::string query;  // the address's query string
     std::string data_dir;
@@ -66,6 +72,7 @@ public:
     // The game, or null and `error` saying why it did not start: an option it does not take,
     // another tab playing on the same progress, a start scene that does not exist.
     static std::unique_ptr<Page> open(const PageSetup& setup, std::string& error);
+    ~Page();
 
     // An animation frame at NOW milliseconds of the page's clock: the frames due since the last.
     void animation_frame(double now_ms);
@@ -133,16 +140,22 @@ private:
         std::size_t held = 0;
         QuitState quit = QuitState::playing;
         bool background = false;
+        std::tuple<bool, std::string, std::size_t> bot;  // playing, what it last did, its lines
         std::uint64_t picture_sources = 0;
         friend bool operator==(const SceneMarks&, const SceneMarks&) = default;
     };
     SceneMarks scene_marks();
+    // Input of the player's own: a bot still playing stops.
+    void player_acted();
 
     std::unique_ptr<GameHost> host_;
     core::LogPane log_pane_;
     std::ostream discarded_{nullptr};
     core::Recorder recorder_{discarded_};
     std::unique_ptr<core::PlayCore> core_;
+    std::unique_ptr<PageBot> bot_;  // after the host and the core: it goes first
+    // While the bot plays, its pace: ticks of 1/60 s of real time, each `speed` frames.
+    core::FixedSteps bot_steps_;
     std::optional<double> last_ms_;
     // Playing, asking (the core's own question is up) or saving and done once shut down.
     QuitState quit_ = QuitState::playing;

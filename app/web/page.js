@@ -124,7 +124,11 @@
   function sceneWithRects() {
     const s = JSON.parse(call.scene());
     if (!s) return 'null';
-    const rects = furrowView.rects();
+    // After input the next animation frame has yet to draw its answer: what is on screen is the
+    // screen before it, so no rectangle is given until it is drawn (a tap at one would land on
+    // what was there).
+    const rects = dirty ? [] : furrowView.rects();
+    s.page_drawn = !dirty;
     const rectOf = function (kind, name) {
       const r = rects.find(function (r) { return r.kind === kind && r.name === name; });
       return r ? {x: r.x, y: r.y, width: r.width, height: r.height} : null;

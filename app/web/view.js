@@ -106,8 +106,12 @@ var furrowView = (function () {
 
   // --- the farm ---
 
+  // The farm's centre on screen: the middle of the play area between the status lines and the
+  // controls (as the last drawing laid them out), so the player is not under the objective's
+  // arrow when the screen is short.
+  let centreY = null;
   function worldToScreen(x, z) {
-    return [W / 2 + (x - cam.x) * cam.ppm, H / 2 - (z - cam.z) * cam.ppm];
+    return [W / 2 + (x - cam.x) * cam.ppm, (centreY === null ? H / 2 : centreY) - (z - cam.z) * cam.ppm];
   }
 
   function follow(picture, dt) {
@@ -235,9 +239,11 @@ var furrowView = (function () {
       ctx.fill();
       return;
     }
-    const cx = W / 2, cy = (top + bottom) / 2;
+    // From the player the way the objective lies, to the play area's edge.
+    const cx = W / 2, cy = Math.max(top + inset, Math.min(bottom - inset, centreY === null ? (top + bottom) / 2 : centreY));
     const dx = sx - cx, dy = sy - cy;
-    const s = Math.min((W / 2 - inset) / Math.abs(dx || 1e-6), ((bottom - top) / 2 - inset) / Math.abs(dy || 1e-6));
+    const reach = function (d, low, high, from) { return d > 0 ? (high - from) / d : d < 0 ? (low - from) / d : Infinity; };
+    const s = Math.min(reach(dx, inset, W - inset, cx), reach(dy, top + inset, bottom - inset, cy));
     const ex = cx + dx * s, ey = cy + dy * s, angle = Math.atan2(dy, dx);
     ctx.save();
     ctx.translate(ex, ey);
@@ -577,16 +583,19 @@ var furrowView = (function () {
     return line.slice(0, Math.max(0, shown));
   }
 
-  // Places the game's own buttons over the farm where it put them on its canvas, nudged up clear
+  // Places the game's own buttons over the farm at the height it put them on its canvas, against
+  // the side they lie nearer (the farm's middle, where the player is, stays clear), nudged up clear
   // of the driving controls, the bars at the top and one another.
+  const HUD = 0.88;  // the buttons over the farm, a little smaller than a panel's
   function placeHud(buttons, layout, reserved, top, bottom, s) {
     const placed = [];
-    const h = Math.round(44 * s);
+    const h = Math.round(44 * s * HUD);
     for (const b of buttons) {
       const info = layout[b.name] || {};
       const at = info.at || [GAME_W / 2, GAME_H / 2];
-      const w = Math.max(88 * s, textWidth(b.caption, 15 * s, 600) + 30 * s + 16);
-      let x = (at[0] / GAME_W) * W - w / 2, y = (at[1] / GAME_H) * H - h / 2;
+      const w = Math.max(80 * s, textWidth(b.caption, 15 * s * HUD, 600) + 26 * s + 16);
+      const side = Math.abs(at[0] - GAME_W / 2) < GAME_W * 0.08 ? 0 : at[0] < GAME_W / 2 ? -1 : 1;
+      let x = side < 0 ? 8 : side > 0 ? W - w - 8 : (W - w) / 2, y = (at[1] / GAME_H) * H - h / 2;
       x = Math.max(8, Math.min(W - w - 8, x));
       y = Math.max(top + 8, Math.min(bottom - h - 8, y));
       const r = {x: x, y: y, width: w, height: h};
@@ -661,7 +670,6 @@ var furrowView = (function () {
                             'right', st.engine_on ? '#bff3a0' : '#ddd'));
     }
     y += chipH + 6;
-    let objectiveBottom = y;
     if (scene.objective) {
       const o = scene.objective;
       const px = 15 * s;
@@ -677,7 +685,6 @@ var furrowView = (function () {
         chip('Home: ' + o.home, W / 2, y, chipH * 0.8, 'center', '#ffe680');
         y += chipH * 0.8 + 6;
       }
-      objectiveBottom = y;
     }
     for (const b of scene.bars) {
       bar(b.name, b.fill, {x: 12, y: y, width: Math.min(W - 24, 520 * s), height: 24 * s}, s);
@@ -685,6 +692,10 @@ var furrowView = (function () {
     }
     const top = y;
     const bottom = H - banners.bottom;
+    // Over the farm, a band under the status lines for the player's messages: they never cover
+    // the player in the middle, the objective's arrow or the game's buttons.
+    const band = picture.map && !scene.panel ? Math.round(13 * s * 1.35 + 22) : 0;
+    const playTop = top + band;
 
     // The driving controls or the walking stick, whichever the player has now.
     const reserved = [];
@@ -695,6 +706,19 @@ var furrowView = (function () {
         reserved.push(controlRects[name]);
         addRect('control', name, controlRects[name], {pressable: true});
       }
+    }
+
+    if (picture.map) {
+      let floor = bottom;
+      for (const name of Object.keys(controlRects)) floor = Math.min(floor, controlRects[name].y);
+      const wanted = (playTop + Math.max(playTop + 40, floor)) / 2;
+      if (centreY === null || Math.abs(wanted - centreY) < 0.5) centreY = wanted;
+      else {
+        centreY += (wanted - centreY) * (1 - Math.exp(-dt * 6));
+        busy = true;
+      }
+    } else {
+      centreY = null;
     }
 
     // The cutscene: a band at the bottom with its title and the line as it is typed; the game's
@@ -721,12 +745,12 @@ var furrowView = (function () {
       typedLine(null, now);
     }
 
-    if (picture.map) drawObjective(picture, scene, t, objectiveBottom, bottom);
+    if (picture.map) drawObjective(picture, scene, t, playTop, bottom);
 
     // The game's buttons outside any panel.
     if (picture.map) {
-      for (const p of placeHud(scene.buttons, picture.layout, reserved.concat(statusRects), top, bottom, s)) {
-        button(p.b, p.r, {down: ui.down === p.b.name, keys: ui.keys, px: 15 * s});
+      for (const p of placeHud(scene.buttons, picture.layout, reserved.concat(statusRects), playTop, bottom, s)) {
+        button(p.b, p.r, {down: ui.down === p.b.name, keys: ui.keys, px: 15 * s * HUD});
         p.source.rect = {x: p.r.x, y: p.r.y, width: p.r.width, height: p.r.height};
         addRect('button', p.b.name, p.r, {pressable: p.b.pressable && layerActive.hud, held: p.b.held});
       }
@@ -756,7 +780,7 @@ var furrowView = (function () {
 
     drawPhone(scene, now, s);
     drawQuit(scene, s);
-    return drawMessage(scene, now, s, bottom) || busy;
+    return drawMessage(scene, now, s, band ? top + 4 : null, bottom) || busy;
   }
 
   // --- the phone's own screens, over everything the game draws ---
@@ -874,7 +898,7 @@ var furrowView = (function () {
   // The short note for the player while the game keeps it, else a new player message for a few
   // seconds, over the bottom of the screen. Only the message's fading draws again by itself: the
   // note's going is a change of the scene.
-  function drawMessage(scene, now, s, bottom) {
+  function drawMessage(scene, now, s, at, bottom) {
     const message = scene.messages[scene.messages.length - 1] || null;
     if (message !== lastMessage.text) lastMessage = {text: message, since: now};
     const fresh = message && now - lastMessage.since <= 4000;
@@ -883,7 +907,7 @@ var furrowView = (function () {
     const px = 13 * s, w = Math.min(W - 24, textWidth(shown, px, 600) + 24);
     const lines = wrap(shown, px, w - 20, 600);
     const h = lines.length * px * 1.35 + 12;
-    const y = scene.panel ? bottom - h - 12 : Math.min(bottom - h - 12, H * 0.62);
+    const y = at !== null ? at : scene.panel ? bottom - h - 12 : Math.min(bottom - h - 12, H * 0.62);
     ctx.globalAlpha = scene.note ? 1 : Math.min(1, (4000 - (now - lastMessage.since)) / 500);
     art.box(ctx, (W - w) / 2, y, w, h, 10, 'rgba(25,30,20,0.8)');
     lines.forEach(function (l, i) { text(l, W / 2, y + 6 + px * 0.68 + i * px * 1.35, px, '#fff', 'center', 600); });

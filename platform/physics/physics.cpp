@@ -264,7 +264,7 @@ struct PhysicsWorld::Impl {
         if (current.capacity() >= n) return;
         for (auto* list : {&current, &previous})
             list->reserve(2 * n);
-        for (auto* list : {&events, &entered_this_frame})
+        for (auto* list : {&events, &entering, &entered_this_frame})
             list->reserve(4 * n);
         for (auto* list : {&free_slots, &dying, &freeing, &moving})
             list->reserve(2 * n);

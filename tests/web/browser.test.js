@@ -1,6 +1,7 @@
 // The page in headless Chromium, as a player meets it: the splash's cookie question answered, the
 // start-up advert closed, the menu's coin video paying 1000 coins that a reload still shows, the
-// page's recording replayed natively to the same saved progress; a second tab refused, a browser
+// page's recording replayed natively to the same saved progress; the bot playing level 1 at its
+// pace, its visit replayed natively and the coins still there after a reload; a second tab refused, a browser
 // without IndexedDB told so, a bad option shown, a lookup without CORS failed, a damaged store kept
 // aside. Screenshots go to FURROW_SCREENSHOTS (build/web/screenshots).
 'use strict';
@@ -15,6 +16,9 @@ const {root, launch, serve_site, loopback_service, country_service} = require('.
 const shots = process.env.FURROW_SCREENSHOTS || path.join(root, 'build/web/screenshots');
 const native = process.env.FURROW_NATIVE_FURROW || path.join(root, 'build/release/app/furrow');
 const WAIT = {timeout: 20000, polling: 50};
+// The bot's pace: level 1 from a fresh store is some 170 s of game time.
+const BOT_SPEED = 30;
+const BOT_WAIT = {timeout: 120000, polling: 100};
 
 let browser, site, country;
 
@@ -50,13 +54,13 @@ async function scene(page) {
 }
 
 // Waits until CHECK (run in the page on the scene's JSON, with ARG) holds; a wait that runs out
-// fails with the scene as it stood.
-async function until(page, check, arg) {
+// (after WAIT, or WAITING) fails with the scene as it stood.
+async function until(page, check, arg, waiting) {
   try {
     await page.waitForFunction(function ([source, value]) {
       const s = JSON.parse(window.furrow.scene());
       return s && new Function('s', 'arg', 'return (' + source + ')(s, arg);')(s, value);
-    }, [check.toString(), arg], WAIT);
+    }, [check.toString(), arg], waiting || WAIT);
   } catch (e) {
     throw new Error('the scene never came to ' + check + ':\n' + JSON.stringify(await scene(page), null, 1));
   }
@@ -83,6 +87,18 @@ function button_rect(s, name) {
 }
 function page_rect(s, name) {
   return s.page.rects.find((r) => r.name === name) || null;
+}
+
+// The saved progress RECORDING leaves when the native `furrow run` replays it on a fresh store.
+function replayed(recording) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furrow-page-replay-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'page.furrow'), recording);
+    execFileSync(native, ['run', path.join(dir, 'page.furrow'), '--data', path.join(dir, 'store')], {stdio: 'pipe'});
+    return fs.readFileSync(path.join(dir, 'store', 'prefs.txt'), 'utf8');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
 }
 
 // Past the ad network's consent form (asked once, in the European region the lookup found), the
@@ -155,14 +171,62 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   assert.deepStrictEqual(page.errors, []);
   await context.close();
 
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'furrow-page-replay-'));
-  try {
-    fs.writeFileSync(path.join(dir, 'page.furrow'), recording);
-    execFileSync(native, ['run', path.join(dir, 'page.furrow'), '--data', path.join(dir, 'store')], {stdio: 'pipe'});
-    assert.strictEqual(fs.readFileSync(path.join(dir, 'store', 'prefs.txt'), 'utf8'), prefs);
-  } finally {
-    fs.rmSync(dir, {recursive: true, force: true});
+  assert.strictEqual(replayed(recording), prefs);
+});
+
+test('the bot plays level 1 in the page at its pace, hands the page back, and the coins stay over a reload', async function () {
+  const context = await browser.newContext();
+  const page = await open(context, address('&autoplay&speed=' + BOT_SPEED + '&levels=1'));
+  let s = await scene(page);
+  assert.strictEqual(s.bot.playing, true);
+  assert.strictEqual(s.bot.speed, BOT_SPEED);
+  s = await until(page, (s) => s.scene === 'Gameplay' && s.bot.last.startsWith('heading for'), null, BOT_WAIT);
+  await shot(page, 'bot-playing');
+  s = await until(page, (s) => !s.bot.playing, null, BOT_WAIT);
+  assert.strictEqual(s.bot.lines.length, 1, JSON.stringify(s.bot));
+  assert.match(s.bot.lines[0], /^level 1 completed in \d+\.\d s, coins 2000$/);
+  await until(page, (s, line) => s.messages.includes('Bot: ' + line) && s.messages.includes('The bot is done: play on by hand'),
+              s.bot.lines[0]);
+  // The coins were saved as the level completed (the menu's choices since wait for the next save).
+  s = await until(page, (s) => s.coins === 2000 && s.save.saves > 0 && !s.save.syncing && s.save.failed === 0);
+  await shot(page, 'bot-done');
+  assert.match(await page.evaluate(() => window.furrow.prefs()), /"CoinStatus" 2000/);
+
+  // The way on: the menu takes the player's buttons, at a player's pace.
+  s = await until(page, (s, name) => s.buttons.concat(s.panel ? s.panel.buttons : []).some((b) => b.name === name && b.pressable && b.rect),
+                  'ShopButton');
+  await click(page, button_rect(s, 'ShopButton'));
+  await until(page, (s) => s.panel && s.panel.buttons.some((b) => b.name === 'ShopBack'));
+  await page.evaluate(() => window.furrow.quit());
+  await page.evaluate(() => window.furrow.answerQuit(true));
+  await until(page, (s) => s.quit === 'done');
+  // The bot's taps, answers and stick are a player's: the visit replays natively.
+  assert.strictEqual(replayed(await page.evaluate(() => window.furrow.recording())),
+                     await page.evaluate(() => window.furrow.prefs()));
+  assert.deepStrictEqual(page.errors, []);
+
+  await page.goto(address());
+  await page.waitForFunction(() => window.furrow && window.furrow.state === 'running', null, WAIT);
+  s = await scene(page);
+  assert.strictEqual(s.bot, null);
+  assert.strictEqual(s.overlays.cookie_question, false, 'the bot\'s answer was kept');
+  s = await to_the_menu(page);
+  assert.strictEqual(s.coins, 2000);
+  await shot(page, 'after-the-bot');
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+});
+
+test('a bad pace for the bot is refused on the page', async function () {
+  const context = await browser.newContext();
+  for (const [query, said] of [['&autoplay&speed=0', /speed=: takes a decimal number from 1 to/],
+                               ['&speed=3', /speed= applies only with autoplay/]]) {
+    const page = await open(context, address(query));
+    assert.strictEqual(await page.evaluate(() => window.furrow.state), 'refused');
+    assert.match(await page.textContent('#notice'), said);
+    await page.close();
   }
+  await context.close();
 });
 
 test('a second tab of the site is refused and the first plays on', async function () {

@@ -16,6 +16,9 @@ const WAIT = {timeout: 30000, polling: 50};
 const PHONE = {viewport: {width: 412, height: 915}, hasTouch: true, isMobile: true, deviceScaleFactor: 2};
 const LANDSCAPE = {viewport: {width: 915, height: 412}, hasTouch: true, isMobile: true, deviceScaleFactor: 3};
 const DESKTOP = {viewport: {width: 1280, height: 800}, deviceScaleFactor: 1};
+// The bot's pace: level 1 from a fresh store is some 170 s of game time.
+const BOT_SPEED = 20;
+const BOT_WAIT = {timeout: 120000, polling: 'raf'};
 
 let browser, site, country;
 
@@ -31,29 +34,40 @@ after(async function () {
   if (country) await country.close();
 });
 
-async function open(options) {
+async function open(options, query) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
   page.errors = [];
-  page.on('console', function (m) { if (m.type() === 'error') page.errors.push('console: ' + m.text()); });
+  page.notes = [];  // what the page said of the input it refused
+  page.on('console', function (m) {
+    if (m.type() === 'error') page.errors.push('console: ' + m.text());
+    else if (m.type() === 'info') page.notes.push(m.text());
+  });
   page.on('pageerror', function (e) { page.errors.push('page: ' + e.message); });
-  await page.goto(site.url + '?seed=3&country-url=' + encodeURIComponent(country.url));
-  await page.waitForFunction(() => window.furrow && window.furrow.state === 'running', null, WAIT);
+  await go(page, query);
   return {context, page};
+}
+async function go(page, query) {
+  await page.goto(site.url + '?seed=3&country-url=' + encodeURIComponent(country.url) + (query || ''));
+  await page.waitForFunction(() => window.furrow && window.furrow.state === 'running', null, WAIT);
 }
 
 async function scene(page) {
   return JSON.parse(await page.evaluate(() => window.furrow.scene()));
 }
-// Waits until CHECK (run in the page on the scene, with ARG and the helpers below) holds.
-async function until(page, check, arg) {
+// Waits until CHECK (run in the page on the scene, with ARG and the helpers below) holds, for
+// WAIT or WAITING.
+async function until(page, check, arg, waiting) {
   try {
     await page.waitForFunction(function ([source, helpers, value]) {
       const s = JSON.parse(window.furrow.scene());
       return s && new Function('s', 'arg', helpers + 'return (' + source + ')(s, arg);')(s, value);
-    }, [check.toString(), buttons.toString() + drawn.toString(), arg], WAIT);
+    }, [check.toString(), buttons.toString() + drawn.toString(), arg], waiting || WAIT);
   } catch (e) {
-    throw new Error('the scene never came to ' + check + ' (' + JSON.stringify(arg) + '):\n' + JSON.stringify(await scene(page), null, 1));
+    const recording = await page.evaluate(() => window.furrow.recording()).catch(() => '');
+    throw new Error('the scene never came to ' + check + ' (' + JSON.stringify(arg) + '):\n' + JSON.stringify(await scene(page), null, 1) +
+                    '\nthe page said: ' + JSON.stringify(page.notes || []) + '\nthe recording ends:\n' +
+                    recording.split('\n').slice(-25).join('\n'));
   }
   return scene(page);
 }
@@ -109,7 +123,7 @@ async function shot(page, name) {
     return seen.size;
   });
   assert.ok(colours >= 12, name + ' looks blank: ' + colours + ' colours');
-  const s = await scene(page);
+  const s = await until(page, (s) => s.page_drawn);
   on_screen(s);
   await page.screenshot({path: path.join(shots, name + '.png')});
   return s;
@@ -165,6 +179,8 @@ test('by touch at the drawn rectangles a phone goes from a fresh store to level 
   const frame = s.frame;
   s = await until(page, (s, f) => s.frame > f + 30, frame);
   await shot(page, 'level1-on-foot');
+  // The page's frame statistics over the level alone: the latest 600 animation frames.
+  s = await until(page, (s, f) => s.frame_stats.frames > f + 600, s.frame_stats.frames, {timeout: 30000, polling: 500});
   const stats = s.frame_stats;
   t.diagnostic('frame at 412x915 (simulation and drawing): p50 ' + stats.frame_ms.p50 + ' ms, p99 ' + stats.frame_ms.p99 +
                ' ms over ' + stats.samples + ' frames; drawing p99 ' + stats.drawing_ms.p99 + ' ms; the game\'s steps p99 ' +
@@ -298,5 +314,106 @@ test('the menu left alone draws nothing new; its cost is reported', async functi
   // The way on: a tap still opens the shop and the page draws it.
   await tap(page, 'ShopButton', 'mouse');
   s = await until(page, (s, r) => drawn(s, 'ShopBack') && s.frame_stats.redraws > r, after.frame_stats.redraws);
+  await context.close();
+});
+
+// Held on the stick northward from where level 1 hands the farmer over, the farmer walks onto the
+// tractor; the pedals are drawn once aboard (after the app-open advert the walk may bring).
+async function aboard(page, cdp) {
+  await tap(page, 'skipButton', 'touch');
+  let s = await until(page, (s) => s.page.controls.some((c) => c.name === 'stick'));
+  const stick = s.page.controls.find((c) => c.name === 'stick');
+  const c = middle(stick);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: c.x, y: c.y, id: 1}]});
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: c.x, y: c.y - stick.height * 0.3, id: 1}]});
+  s = await until(page, (s) => s.phone.screen === 'advert' || s.page.controls.some((c) => c.name === 'accelerator'));
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  if (s.phone.screen === 'advert') await answer(page, 'close-ad', 'touch');
+  return until(page, (s) => s.page.controls.some((c) => c.name === 'accelerator'));
+}
+
+test('two fingers steer and press the accelerator at once; the engine note rises with the speed', async function (t) {
+  const {context, page} = await open(PHONE);
+  const cdp = await context.newCDPSession(page);
+  await to_level_one(page, 'touch', null);
+  let s = await aboard(page, cdp);
+  assert.strictEqual(s.sound.context, 'running', 'the first tap woke the sound');
+  // The engine's key, where the page drew it.
+  const picture = JSON.parse(await page.evaluate(() => window.furrow.picture()));
+  const key = Object.keys(picture.layout).find((name) => picture.layout[name].role === 'engine_start');
+  await tap(page, key, 'touch');
+  s = await until(page, (s) => s.status.engine_on && s.sound.engine_sounding && s.sound.engine_hz > 0);
+  await page.waitForTimeout(600);  // the note settles on the engine's idle
+  const idle = (await scene(page)).sound.engine_hz;
+
+  const control = (s, name) => s.page.controls.find((c) => c.name === name);
+  const steering = control(s, 'right') || control(s, 'wheel');
+  const gas = middle(control(s, 'accelerator'));
+  const turn = steering.name === 'wheel' ? {x: steering.x + steering.width * 0.5, y: steering.y + 4}
+                                         : middle(steering);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: turn.x, y: turn.y, id: 2}, {x: gas.x, y: gas.y, id: 3}]});
+  if (steering.name === 'wheel')  // a quarter turn to the right
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [
+      {x: steering.x + steering.width - 4, y: steering.y + steering.height * 0.5, id: 2}, {x: gas.x, y: gas.y, id: 3}]});
+  s = await until(page, (s) => s.controls.steering > 0 && s.controls.throttle > 0);
+  assert.deepStrictEqual(s.page.held.slice().sort(), ['accelerator', steering.name].sort());
+  // Held on, the tractor gathers speed and the note climbs with it.
+  s = await until(page, (s) => Math.abs(s.status.speed_kmh) > 8);
+  await page.waitForTimeout(600);
+  s = await scene(page);
+  t.diagnostic('engine note: ' + idle + ' Hz at rest, ' + s.sound.engine_hz + ' Hz at ' + Math.round(s.status.speed_kmh) + ' km/h');
+  assert.ok(s.sound.engine_hz > idle + 10, 'the note did not rise: ' + idle + ' Hz, then ' + s.sound.engine_hz + ' Hz');
+  await shot(page, 'level1-two-fingers');
+  // Both fingers up: nothing stays held, and the game runs on.
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  s = await until(page, (s) => s.page.held.length === 0 && s.controls.steering === 0 && s.controls.throttle === 0);
+  await until(page, (s, f) => s.frame > f + 30, s.frame);
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+});
+
+test('the bot ploughs level 1 on a phone\'s canvas; the player takes over on the completed panel and the coins stay over a reload', async function () {
+  const {context, page} = await open(PHONE, '&autoplay&speed=' + BOT_SPEED + '&levels=1');
+  let s = await until(page, (s) => s.scene === 'Gameplay' && s.bars.some((b) => b.fill >= 0.3 && b.fill <= 0.6), null, BOT_WAIT);
+  assert.strictEqual(s.bot.playing, true);
+  s = await shot(page, 'level1-ploughing');
+  assert.ok(s.bars.some((b) => b.fill > 0.2 && b.fill < 0.8), 'mid-ploughing: ' + JSON.stringify(s.bars));
+  // On the completed panel the player's own key (one the page has no use for) takes over before
+  // the bot leaves it.
+  await page.waitForFunction(function () {
+    const s = JSON.parse(window.furrow.scene());
+    if (!s.panel || !s.panel.buttons.some((b) => b.name === 'completedMenu')) return false;
+    window.dispatchEvent(new KeyboardEvent('keydown', {key: 'x', code: 'KeyX'}));
+    window.dispatchEvent(new KeyboardEvent('keyup', {key: 'x', code: 'KeyX'}));
+    return true;
+  }, null, BOT_WAIT);
+  s = await until(page, (s) => !s.bot.playing);
+  assert.deepStrictEqual(s.bot.lines, ['stopped: the player took over']);
+  // The interstitial the level's end brings lies over the panel until the player closes it.
+  s = await until(page, (s) => s.coins === 2000 && (s.phone.screen === 'advert' || drawn(s, 'completedMenu')));
+  if (s.phone.screen === 'advert') {
+    await shot(page, 'level1-interstitial');
+    await answer(page, 'close-ad', 'touch');
+  }
+  s = await until(page, (s) => s.phone.screen === 'none' && drawn(s, 'completedMenu'));
+  await shot(page, 'level1-completed');
+  // The way on, by touch: to the menu, where the coins are, and kept over a reload.
+  await tap(page, 'completedMenu', 'touch');
+  s = await until(page, (s) => s.phone.screen === 'advert' || drawn(s, 'ShopButton'));
+  if (s.phone.screen === 'advert') {
+    await answer(page, 'close-ad', 'touch');
+    s = await until(page, (s) => drawn(s, 'ShopButton'));
+  }
+  assert.strictEqual(s.coins, 2000);
+  await until(page, (s) => s.save.saves > 0 && !s.save.syncing && s.save.failed === 0);
+  assert.match(await page.evaluate(() => window.furrow.prefs()), /"CoinStatus" 2000/);
+  await go(page);
+  s = await until(page, (s) => s.phone.screen === 'advert' || drawn(s, 'PrivacyAccept') || drawn(s, 'ShopButton'));
+  if (s.phone.screen === 'advert') await answer(page, 'close-ad', 'touch');
+  s = await until(page, (s) => drawn(s, 'PrivacyAccept') || drawn(s, 'ShopButton'));
+  if (drawn(s, 'PrivacyAccept')) await tap(page, 'PrivacyAccept', 'touch');
+  s = await until(page, (s) => drawn(s, 'ShopButton'));
+  assert.strictEqual(s.coins, 2000);
+  assert.deepStrictEqual(page.errors, []);
   await context.close();
 });

@@ -1,10 +1,12 @@
 // `furrow autoplay` as main() runs it: the whole career from the splash through the menu and its
 // shop on the real scenes from a fresh data directory, with and without skipping, in slices, and
-// the ways a run stops short.
+// the ways a run stops short; and the same bot stepped frame by frame by a caller of its own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "app/autoplay/autoplay_command.h"
+#include "game/GameManager.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui.h"
 #include "platform/vehicle/vehicle.h"
@@ -226,6 +230,104 @@ TEST_F(AutoplayTest, SkippingTheOpeningCutsceneSavesItsLength) {
     EXPECT_NEAR(parse(watched.levels[0]).seconds - parse(skipped.levels[0]).seconds, 36, 0.5)
         << watched.levels[0] << " / " << skipped.levels[0];
     EXPECT_EQ(parse(skipped.levels[0]).coins, 2000);
+}
+
+// The level manager's note that a level was left for the menu lasts as long as the process, as
+// on a phone; a test that compares two careers launches the game twice in one.
+void new_launch() { GameManager::pp = 0; }
+
+// The bot with no loop of its own, stepped one frame at a time by a caller that owns the clock,
+// as the page's animation frames step it.
+struct Stepped {
+    std::string out;
+    AutoplayResult result;
+    std::vector<Deed::Kind> deeds;  // each kind in the order it first came
+};
+
+// A launch from the first scene on a virtual clock, as `furrow autoplay` makes one, whose caller
+// steps the frames.
+struct Launch {
+    explicit Launch(const fs::path& data_dir) : host(options(data_dir, clock)) {}
+    static HostOptions options(const fs::path& data_dir, runner::VirtualClock& clock) {
+        HostOptions o;
+        o.device.data_dir = data_dir;
+        o.start_scene = 0;
+        o.wall_clock = &clock;
+        return o;
+    }
+    void step() {
+        host.engine().step(runner::kFrameSeconds);
+        clock.advance_frame();
+    }
+    runner::VirtualClock clock{std::chrono::system_clock::now()};
+    GameHost host;
+};
+
+Stepped step_through(const fs::path& data_dir, const AutoplaySettings& settings) {
+    Launch launch(data_dir);
+    Autoplayer bot(launch.host, settings);
+    std::ostringstream out;
+    Stepped s;
+    while (bot.before_frame(out)) {
+        if (std::find(s.deeds.begin(), s.deeds.end(), bot.last_deed().kind) == s.deeds.end())
+            s.deeds.push_back(bot.last_deed().kind);
+        launch.step();
+    }
+    EXPECT_FALSE(bot.before_frame(out)) << "a bot that is done stays done";
+    for (const std::string& line : closing_lines(bot.result()))
+        out << line << '\n';
+    launch.host.shutdown();
+    s.out = out.str();
+    s.result = bot.result();
+    return s;
+}
+
+TEST_F(AutoplayTest, SteppedByItsCallerItPlaysTheSameCareer) {
+    using Kind = Deed::Kind;
+    for (const bool skipping : {false, true}) {
+        SCOPED_TRACE(skipping ? "skipping cutscenes" : "watching cutscenes");
+        std::error_code ec;
+        fs::remove_all(data(), ec);
+        new_launch();
+        const Outcome played = autoplay(skipping ? std::vector<std::string>{"--skip-cutscenes"} : std::vector<std::string>{});
+        ASSERT_EQ(played.code, kExitOk) << played.out << played.err;
+        const test_support::TempDir other("furrow-autoplay-stepped");
+        AutoplaySettings settings;
+        settings.skip_cutscenes = skipping;
+        new_launch();
+        const Stepped stepped = step_through(other.path(), settings);
+        EXPECT_EQ(stepped.out, played.out) << "the same lines, every level's time to the frame";
+        EXPECT_TRUE(stepped.result.career_over);
+        EXPECT_EQ(test_support::read_file(other.path() / "prefs.txt"), test_support::read_file(data() / "prefs.txt"));
+        EXPECT_THAT(stepped.deeds, ::testing::IsSupersetOf({Kind::waited, Kind::tapped, Kind::closed_advert, Kind::steered}));
+    }
+}
+
+// Given up between frames, the bot lets go of the stick, says why, and the game plays on without it.
+TEST_F(AutoplayTest, GivenUpBetweenFramesItLetsGoAndTheGamePlaysOn) {
+    Launch launch(data());
+    GameHost& host = launch.host;
+    Autoplayer bot(host, {});
+    std::ostringstream out;
+    int frames = 0;
+    while (bot.before_frame(out) && bot.last_deed().kind != Deed::Kind::steered && ++frames < 60 * 300)
+        launch.step();
+    ASSERT_EQ(bot.last_deed().kind, Deed::Kind::steered) << out.str();
+    EXPECT_THAT(describe(bot.last_deed()), StartsWith("heading for "));
+    EXPECT_TRUE(host.input().horizontal() != 0 || host.input().vertical() != 0);
+
+    bot.give_up("the player took over");
+    EXPECT_TRUE(bot.done());
+    EXPECT_FALSE(bot.before_frame(out));
+    EXPECT_EQ(host.input().horizontal(), 0);
+    EXPECT_EQ(host.input().vertical(), 0);
+    EXPECT_THAT(closing_lines(bot.result()), ElementsAre("stopped: the player took over"));
+    EXPECT_GT(bot.result().game_seconds, 0);
+    const double before = host.engine().time();
+    for (int i = 0; i < 60; ++i)
+        host.engine().step(runner::kFrameSeconds);
+    EXPECT_NEAR(host.engine().time() - before, 1.0, 1e-6) << "the level's clock runs on";
+    host.shutdown();
 }
 
 TEST_F(AutoplayTest, ProgressPastTheStoryLeavesNothingToPlay) {

@@ -29,6 +29,24 @@ TEST(PageOptions, TheQueryStringSetsTheDeviceAsTheCommandLineDoes) {
     const PageOptionsRead none = parse_page_options("");
     ASSERT_TRUE(none.options) << none.error;
     EXPECT_EQ(none.options->common.ram_mb, 4096);
+    EXPECT_FALSE(none.options->autoplay);
+}
+
+TEST(PageOptions, AutoplayTakesTheBotsPaceAndBudget) {
+    const PageOptionsRead bot = parse_page_options("?autoplay&speed=60&levels=2&skip-cutscenes&seed=4");
+    ASSERT_TRUE(bot.options) << bot.error;
+    ASSERT_TRUE(bot.options->autoplay);
+    EXPECT_EQ(bot.options->autoplay->speed, kMostBotSpeed);
+    EXPECT_EQ(bot.options->autoplay->levels, 2);
+    EXPECT_TRUE(bot.options->autoplay->skip_cutscenes);
+    EXPECT_EQ(bot.options->common.seed, 4u);
+
+    const PageOptionsRead plain = parse_page_options("?autoplay=");
+    ASSERT_TRUE(plain.options) << plain.error;
+    ASSERT_TRUE(plain.options->autoplay);
+    EXPECT_EQ(plain.options->autoplay->speed, 1);
+    EXPECT_FALSE(plain.options->autoplay->levels);
+    EXPECT_FALSE(plain.options->autoplay->skip_cutscenes);
 }
 
 TEST(PageOptions, ABadOptionIsRefusedWithWhatWasWrong) {
@@ -48,6 +66,17 @@ TEST(PageOptions, ABadOptionIsRefusedWithWhatWasWrong) {
         {"?data=/tmp", "data= does not apply"},
         {"?log=x.log", "log= does not apply"},
         {"?offline=yes", "yes"},
+        {"?autoplay&speed=0", "speed=: takes a decimal number from 1 to 60, got '0'"},
+        {"?autoplay&speed=61", "speed=: takes a decimal number from 1 to 60, got '61'"},
+        {"?autoplay&speed=05", "speed=: takes a decimal number from 1 to 60, got '05'"},
+        {"?autoplay&speed=2.5", "speed=: takes a decimal number"},
+        {"?autoplay&speed=", "speed="},
+        {"?autoplay&levels=0", "levels=: takes a decimal number from 1 to 2147483647, got '0'"},
+        {"?autoplay&levels=-1", "levels=: takes a decimal number"},
+        {"?autoplay=1", "1"},
+        {"?speed=4", "speed= applies only with autoplay (?autoplay&speed=N)"},
+        {"?levels=1&seed=2", "levels= applies only with autoplay (?autoplay&levels=N)"},
+        {"?skip-cutscenes", "skip-cutscenes applies only with autoplay (?autoplay&skip-cutscenes)"},
     };
     for (const Case& c : cases) {
         const PageOptionsRead read = parse_page_options(c.query);

@@ -1,6 +1,7 @@
 // The game as the browser page plays it, natively: from a fresh install through the cookie
 // question and the start-up advert to the menu's coin video, the page's JSON along the way, the
-// quit screen, and the page's recording replayed by the runner to the same saved progress.
+// quit screen, and the page's recording replayed by the runner to the same saved progress; the
+// bot playing level 1 in the page, its pace, and the player taking over from it.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "app/runner/runner.h"
 #include "app/web/page.h"
 #include "platform/prefs/prefs_store.h"
+#include "game/GameManager.h"
+#include "platform/web/web_client.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::app::web {
@@ -29,8 +32,14 @@ using ::testing::Not;
 // No lookup ever leaves the machine: nothing listens on the discard port.
 constexpr const char* kQuery = "?seed=3&country-url=http%3A%2F%2F127.0.0.1%3A9%2Fcountry";
 
+// The level manager's note that a level was left for the menu lasts as long as the process, as
+// on a phone; these tests launch the game more than once in one.
+void new_launch() { GameManager::pp = 0; }
+
 class PageTest : public ::testing::Test {
 protected:
+    PageTest() { new_launch(); }
+
     std::unique_ptr<Page> open(const std::string& query = kQuery, std::optional<bool> lock = true) {
         std::string error;
         std::unique_ptr<Page> page = Page::open({query, data.path().string(), lock, true, {}, {}}, error);
@@ -63,6 +72,32 @@ protected:
         until(page, [](const json& s) { return s["phone"]["screen"] == "advert"; });
         EXPECT_EQ(page.answer("close-ad"), "");
         return until(page, [](const json& s) { return has_button(s, "PrivacyAccept"); });
+    }
+
+    // What a visit left once the player quit it, yes to the question.
+    struct Visit {
+        std::string recording, prefs;
+    };
+    Visit quit(std::unique_ptr<Page>& page) {
+        page->ask_to_quit();
+        page->confirm_quit(true);
+        EXPECT_EQ(page->quit_state(), QuitState::done);
+        Visit visit{page->recording(), test_support::read_file(data.path() / "prefs.txt")};
+        page.reset();
+        return visit;
+    }
+    // The saved progress RECORDING leaves when `furrow run` replays it on a fresh store.
+    static std::string replayed(const std::string& recording) {
+        const test_support::TempDir dir("furrow-page-replay");
+        const std::filesystem::path script = dir.path() / "page.furrow";
+        test_support::write_file(script, recording);
+        new_launch();
+        CommandLine cli;
+        runner::add_run_command(cli);
+        std::ostringstream out, err;
+        const std::filesystem::path store = dir.path() / "store";
+        EXPECT_EQ(cli.run({"run", script.string(), "--data", store.string()}, out, err), 0) << err.str();
+        return test_support::read_file(store / "prefs.txt");
     }
 
     test_support::TempDir data{"furrow-page"};
@@ -106,15 +141,7 @@ TEST_F(PageTest, TheMenusCoinVideoPaysAThousandCoinsKeptForTheNextVisit) {
     page.reset();
 
     // The recording replays headless to the saved progress the visit left, byte for byte.
-    const test_support::TempDir replayed("furrow-page-replay");
-    const std::filesystem::path script = replayed.path() / "page.furrow";
-    test_support::write_file(script, recording);
-    CommandLine cli;
-    runner::add_run_command(cli);
-    std::ostringstream out, err;
-    const std::filesystem::path store = replayed.path() / "store";
-    ASSERT_EQ(cli.run({"run", script.string(), "--data", store.string()}, out, err), 0) << err.str() << recording;
-    EXPECT_EQ(test_support::read_file(store / "prefs.txt"), played);
+    EXPECT_EQ(replayed(recording), played) << recording;
 
     // The next visit: the coins are there and the cookie question is not asked again.
     std::unique_ptr<Page> again = open();
@@ -154,6 +181,103 @@ TEST_F(PageTest, AnIdleMenuBuildsNoViewUntilSomethingOnItChanges) {
     EXPECT_GT(page->views_built(), built);
     EXPECT_THAT(page->viewed_scene(), HasSubstr("ShopBack"));
     EXPECT_THAT(page->viewed_picture(), HasSubstr("\"version\":" + std::to_string(page->view())));
+}
+
+// The bot's visit: level 1 played in the page's own frames, told as messages, recorded as a
+// player's inputs, and the page handed back to the player. The lookup is answered on the machine
+// at once, as a replay answers it, so both play the same frames.
+TEST_F(PageTest, TheBotPlaysLevelOneAndHandsThePageBack) {
+    std::unique_ptr<Page> page = open(std::string(kQuery) + "&autoplay&levels=1");
+    page->host().engine().system<engine::WebClient>().serve_locally(
+        "http://127.0.0.1:9/country",
+        [](const std::string&) { return engine::WebResponse{engine::WebResult::success, 200, "DE\n", {}}; });
+    json scene = json::parse(page->scene_json());
+    EXPECT_EQ(scene["bot"]["playing"], true);
+    EXPECT_EQ(scene["bot"]["speed"], 1);
+    scene = until(*page, [](const json& s) { return s["bot"]["last"] != ""; });
+    EXPECT_EQ(scene["bot"]["last"], "tapped yesButton") << "the cookie question comes first";
+    scene = until(*page, [](const json& s) { return s["bot"]["playing"] == false; }, 60 * 400);
+    ASSERT_EQ(scene["bot"]["lines"].size(), 1u) << scene["bot"].dump();
+    const std::string line = scene["bot"]["lines"][0];
+    EXPECT_THAT(line, ::testing::StartsWith("level 1 completed in "));
+    EXPECT_THAT(line, ::testing::EndsWith(", coins 2000"));
+    EXPECT_EQ(scene["coins"], 2000);
+    EXPECT_EQ(scene["scene"], "Menu") << "it stops where the command line's bot stops";
+    const std::vector<std::string> messages = scene["messages"];
+    EXPECT_THAT(messages, ::testing::Contains("Bot: " + line));
+    EXPECT_EQ(messages.back(), "The bot is done: play on by hand");
+
+    // The way on: by hand, at a player's pace, the menu takes the player's buttons.
+    scene = until(*page, [](const json& s) { return has_button(s, "ShopButton"); });
+    EXPECT_EQ(page->press("ShopButton"), "");
+    const std::uint64_t frame = scene["frame"];
+    page->animation_frame(0);
+    page->animation_frame(100);
+    EXPECT_EQ(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame + 6);
+
+    const auto [recording, played] = quit(page);
+    for (const char* input : {"\npress yesButton\n", "\nclose-ad\n", "\nstick ", "\npress completedMenu\n",
+                              "\npress ShopButton\n"})
+        EXPECT_NE(recording.find(input), std::string::npos) << "no" << input << "in the recording";
+    EXPECT_THAT(played, HasSubstr("\"CoinStatus\" 2000"));
+
+    // Played by the bot or by hand, the visit is a player's: its recording replays to the same store.
+    EXPECT_EQ(replayed(recording), played);
+}
+
+TEST_F(PageTest, TheBotsPaceAndThePlayerTakingOver) {
+    std::unique_ptr<Page> page = open(std::string(kQuery) + "&autoplay&speed=5");
+    page->animation_frame(0);
+    page->animation_frame(34);
+    EXPECT_EQ(json::parse(page->scene_json())["frame"], 2 * 5) << "five frames for each 1/60 s";
+    // Behind by six sixtieths, the page steps two of them at the bot's pace and owes no more.
+    page->animation_frame(134);
+    EXPECT_EQ(json::parse(page->scene_json())["frame"], 4 * 5);
+    page->animation_frame(151);
+    EXPECT_EQ(json::parse(page->scene_json())["frame"], 5 * 5);
+    json scene = until(*page, [](const json& s) { return s["phone"]["screen"] == "advert"; });
+    EXPECT_EQ(scene["bot"]["last"], "tapped yesButton");
+    const std::uint64_t frame = scene["frame"];
+
+    // Held by the quit question, the bot does nothing either.
+    page->ask_to_quit();
+    page->animation_frame(184);
+    scene = json::parse(page->scene_json());
+    EXPECT_EQ(scene["frame"], frame);
+    EXPECT_EQ(scene["phone"]["screen"], "advert");
+    page->confirm_quit(false);
+
+    // The player's answer is the player's: the bot stops, and the pace is a player's again.
+    ASSERT_EQ(page->answer("close-ad"), "");
+    scene = json::parse(page->scene_json());
+    EXPECT_EQ(scene["bot"]["playing"], false);
+    EXPECT_EQ(scene["bot"]["lines"], json::array({"stopped: the player took over"}));
+    EXPECT_EQ(scene["phone"]["screen"], "none");
+    page->animation_frame(284);
+    EXPECT_EQ(json::parse(page->scene_json())["frame"], frame + 6);
+    until(*page, [](const json& s) { return has_button(s, "PrivacyAccept"); });
+    EXPECT_EQ(page->press("PrivacyAccept"), "");
+    scene = until(*page, [](const json& s) { return has_button(s, "ShopButton"); });
+    EXPECT_EQ(scene["bot"]["lines"].size(), 1u);
+}
+
+// A tab hidden for longer than the bot waits on a game that stands still: it taps nothing while
+// away, counts none of it against the game, and plays on once the tab is back.
+TEST_F(PageTest, TheBotWaitsOutAHiddenTab) {
+    std::unique_ptr<Page> page = open(std::string(kQuery) + "&autoplay");
+    json scene = until(*page, [](const json& s) { return s["phone"]["screen"] == "advert"; });
+    page->set_hidden(true);
+    const std::string last = scene["bot"]["last"];
+    for (int i = 0; i < 60 * 90; ++i)
+        page->step();
+    scene = json::parse(page->scene_json());
+    EXPECT_EQ(scene["phone"]["screen"], "background");
+    EXPECT_EQ(scene["bot"]["playing"], true) << scene["bot"].dump();
+    EXPECT_EQ(scene["bot"]["last"], last);
+    page->set_hidden(false);
+    scene = until(*page, [](const json& s) { return has_button(s, "ShopButton") || s["bot"]["playing"] == false; });
+    EXPECT_EQ(scene["bot"]["playing"], true) << scene["bot"].dump();
+    EXPECT_EQ(scene["bot"]["lines"], json::array());
 }
 
 TEST_F(PageTest, TheQuitQuestionHoldsTheGameUntilAnsweredAndNoPlaysOn) {
