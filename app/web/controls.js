@@ -16,6 +16,9 @@ var furrowControls = (function () {
   let game = null;             // {tap(kind, name), key(name, down), analog(x, z, stick), touch(name, phase), releaseAll(), zoom(f)}
   let onChange = null;
   let sent = {x: 0, z: 0, stick: false};
+  // A mouse is one pointer, so it could never steer with the pedal down: its click on a pedal
+  // keeps that pedal down until it clicks a pedal again (a finger holds a pedal only while down).
+  let latched = null;
 
   function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)); }
 
@@ -62,6 +65,8 @@ var furrowControls = (function () {
       else if (p.control === 'wheel') x += p.steer || 0;
       else if (p.control === 'stick') { x += p.stickX || 0; z += p.stickZ || 0; stick = true; }
     }
+    if (latched === 'accelerator') z += 1;
+    else if (latched === 'brake') z -= 1;
     return {x: clamp(x, -1, 1), z: clamp(z, -1, 1), stick: stick};
   }
   // Only a change goes to the game.
@@ -74,6 +79,10 @@ var furrowControls = (function () {
 
   function draw(ctx, scene, picture, g, art) {
     geometry = layout(scene, picture, g);
+    if (latched && !geometry[latched]) {  // out of the vehicle, or the controls went: the pedal comes up
+      latched = null;
+      send();
+    }
     const face = function (r, on) {
       art.box(ctx, r.x, r.y, r.width, r.height, Math.min(r.width, r.height) * 0.22,
               on ? 'rgba(255,240,200,0.55)' : 'rgba(25,30,20,0.45)', 'rgba(255,255,255,0.7)', 2);
@@ -150,8 +159,8 @@ var furrowControls = (function () {
       ctx.textBaseline = 'middle';
       ctx.fillText(label, rect.x + rect.width / 2, rect.y + rect.height - 11);
     };
-    if (r.accelerator) pedal(r.accelerator, !!heldBy('accelerator'), 'GAS', '#9fdc7a');
-    if (r.brake) pedal(r.brake, !!heldBy('brake'), 'BRAKE', '#f08a7a');
+    if (r.accelerator) pedal(r.accelerator, !!heldBy('accelerator') || latched === 'accelerator', 'GAS', '#9fdc7a');
+    if (r.brake) pedal(r.brake, !!heldBy('brake') || latched === 'brake', 'BRAKE', '#f08a7a');
     return Object.assign({}, geometry);
   }
 
@@ -180,13 +189,29 @@ var furrowControls = (function () {
     p.stickZ = len > 1 ? dz / len : dz;
   }
 
+  // The latest pointer events and what each found under it, for a test that asks why a tap did
+  // nothing.
+  const trail = [];
+  function note(type, event, x, y, found) {
+    trail.push({type: type, pointer: event.pointerType, id: event.pointerId, x: Math.round(x), y: Math.round(y),
+                found: found ? found.kind + ':' + found.name : null});
+    if (trail.length > 12) trail.shift();
+  }
+
   function down(event, canvas, view) {
     const [x, y] = local(event, canvas);
     const target = view.hit(x, y);
+    note('down', event, x, y, target);
     if (!target) return;
     event.preventDefault();
     if (canvas.setPointerCapture && event.pointerId !== undefined) {
       try { canvas.setPointerCapture(event.pointerId); } catch (e) { /* a finger the page no longer has */ }
+    }
+    if (event.pointerType === 'mouse' && target.kind === 'control' && (target.name === 'accelerator' || target.name === 'brake')) {
+      latched = latched === target.name ? null : target.name;
+      send();
+      changed();
+      return;
     }
     const p = {kind: target.kind, name: target.name};
     if (target.kind === 'control') {
@@ -218,10 +243,11 @@ var furrowControls = (function () {
 
   function up(event, canvas, view, cancelled) {
     const p = pointers.get(event.pointerId);
-    if (!p) return;
-    pointers.delete(event.pointerId);
     const [x, y] = local(event, canvas);
     const still = !cancelled && view.hit(x, y);
+    note(cancelled ? 'cancel' : 'up', event, x, y, still);
+    if (!p) return;
+    pointers.delete(event.pointerId);
     const onIt = !!still && still.kind === p.kind && still.name === p.name;
     if (p.holding) game.touch(p.name, onIt ? 'up' : 'cancel');
     else if (onIt && p.kind !== 'control') game.tap(p.kind, p.name);
@@ -233,6 +259,7 @@ var furrowControls = (function () {
   // game lets go of what it held too (a held button without its click).
   function releaseAll() {
     pointers.clear();
+    latched = null;
     keysDown.clear();
     sent = {x: 0, z: 0, stick: false};
     if (game) game.releaseAll();
@@ -287,8 +314,11 @@ var furrowControls = (function () {
   return {
     attach: attach, draw: draw, input: input, releaseAll: releaseAll,
     // What the page's state shows a test: which fingers hold what.
-    held: function () { return Array.from(pointers.values()).map(function (p) { return p.control || p.name; }); },
+    held: function () {
+      return Array.from(pointers.values()).map(function (p) { return p.control || p.name; }).concat(latched ? [latched] : []);
+    },
     keys: function () { return Array.from(keysDown.values()); },
+    trail: function () { return trail.slice(); },
     down: function () {
       for (const p of pointers.values()) if (p.kind === 'button') return p.name;
       return null;

@@ -377,8 +377,12 @@ std::string Page::scene_json() {
 
     const core::PhoneView phone = core::read_phone(engine);
     json answers = json::array();
+    json answer_keys = json::object();
     for (const core::PhoneAnswer& a : core::phone_answers())
-        if (a.screen == phone.top()) answers.push_back(a.word);
+        if (a.screen == phone.top()) {
+            answers.push_back(a.word);
+            answer_keys[std::string(a.word)] = a.key ? std::string(1, a.key) : std::string("Esc");
+        }
     json advert = nullptr;
     if (phone.advert) {
         const engine::FullScreenAdOnScreen& ad = *phone.advert;
@@ -395,7 +399,11 @@ std::string Page::scene_json() {
                            {"width", b.size.width},
                            {"height", b.size.height},
                            {"test", b.test}});
-    out["phone"] = {{"screen", core::screen_name(phone.top())}, {"answers", answers}, {"advert", advert}, {"banners", banners}};
+    out["phone"] = {{"screen", core::screen_name(phone.top())},
+                    {"answers", answers},
+                    {"answer_keys", answer_keys},
+                    {"advert", advert},
+                    {"banners", banners}};
 
     engine::PrefsStore& store = host_->prefs();
     out["save"] = {{"synced", !store.dirty() && !store.syncing()},

@@ -11,9 +11,9 @@
 // the status fields and the coins, the objective, the labels, bars and buttons outside any panel,
 // the topmost panel with its own (a button: its object's name, which press() takes, its caption,
 // whether it can be pressed now, whether Enter presses it), the cutscene, the panels the splash's
-// services lay over every scene, the phone's own screens with the answers they take, the saves and
-// whether the last one is stored, the latest player messages, the short note for the player
-// (`note`), the buttons held down (`held`) and where quitting stands.
+// services lay over every scene, the phone's own screens with the answers they take and the key
+// that gives each, the saves and whether the last one is stored, the latest player messages, the
+// short note for the player (`note`), the buttons held down (`held`) and where quitting stands.
 //
 // With `?autoplay` the career bot plays first (page_bot.h), at its own pace, until it is done or
 // the player takes over by any input of their own; scene_json()'s "bot" says whether it plays and

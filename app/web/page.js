@@ -146,6 +146,7 @@
       }),
       held: furrowControls.held(),
       keys: furrowControls.keys(),
+      pointer_trail: furrowControls.trail(),
       input: furrowControls.input(),
       screen: furrowView.size(),
       character: furrowView.character(),

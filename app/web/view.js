@@ -793,7 +793,8 @@ var furrowView = (function () {
     if (phone.screen === 'none') return;
     const answerRects = {};
     const answerButton = function (word, r, colour) {
-      button({caption: ANSWER_WORDS[word] || word, pressable: true}, r, {colour: colour, px: 15 * s});
+      const key = phone.answer_keys && phone.answer_keys[word];
+      button({caption: ANSWER_WORDS[word] || word, pressable: true, key: key}, r, {colour: colour, px: 15 * s, keys: true});
       answerRects[word] = addRect('answer', word, r, {pressable: scene.quit === 'playing'});
     };
     if (phone.screen === 'advert') {
@@ -803,8 +804,9 @@ var furrowView = (function () {
       g.addColorStop(1, '#3d7ab8');
       ctx.fillStyle = g;
       ctx.fillRect(0, 0, W, H);
-      for (let i = 0; i < 24; ++i) {  // coins falling through the advert
-        const x = ((i * 97) % 100) / 100 * W, fall = ((now / 1000) * (40 + (i % 5) * 12) + i * 53) % (H + 40) - 20;
+      const scatter = function (i, k) { const v = Math.sin(i * 12.9898 + k * 78.233) * 43758.5453; return v - Math.floor(v); };
+      for (let i = 0; i < 24; ++i) {  // coins falling through the advert, each at its own place and pace
+        const x = scatter(i, 1) * W, fall = ((now / 1000) * (40 + scatter(i, 2) * 60) + scatter(i, 3) * (H + 40)) % (H + 40) - 20;
         art.disc(ctx, x, fall, 9 + (i % 3) * 3, 'rgba(242,194,48,0.85)');
       }
       const size = Math.min(W, H) * 0.22;
@@ -827,6 +829,7 @@ var furrowView = (function () {
         ctx.lineTo(r.x + r.width * 0.35, r.y + r.height * 0.7);
         ctx.stroke();
         answerRects['close-ad'] = addRect('answer', 'close-ad', r, {pressable: scene.quit === 'playing'});
+        text('Esc', r.x + r.width / 2, r.y + r.height + 10, 10, 'rgba(255,255,255,0.75)', 'center', 700);
       }
       text(ad.format.replace(/_/g, ' '), 12, H - 16, 12, 'rgba(255,255,255,0.7)', 'left', 500);
     } else if (phone.screen === 'background') {

@@ -189,11 +189,38 @@ test('by touch at the drawn rectangles a phone goes from a fresh store to level 
   await context.close();
 });
 
-test('the mouse plays as a finger does in a desktop window', async function () {
+test('the mouse plays as a finger does in a desktop window, its click keeping a pedal down while it steers', async function () {
   const {context, page} = await open(DESKTOP);
-  const s = await to_level_one(page, 'mouse', 'desktop-');
+  let s = await to_level_one(page, 'mouse', 'desktop-');
   on_screen(s);
   await shot(page, 'desktop-level1');
+
+  // Dragged up on the stick, the mouse walks the farmer onto the tractor.
+  await tap(page, 'skipButton', 'mouse');
+  s = await until(page, (s) => s.page.controls.some((c) => c.name === 'stick'));
+  const stick = middle(s.page.controls.find((c) => c.name === 'stick'));
+  await page.mouse.move(stick.x, stick.y);
+  await page.mouse.down();
+  await page.mouse.move(stick.x, stick.y - 60, {steps: 4});
+  s = await until(page, (s) => s.phone.screen === 'advert' || s.page.controls.some((c) => c.name === 'accelerator'));
+  await page.mouse.up();
+  if (s.phone.screen === 'advert') await answer(page, 'close-ad', 'mouse');
+  s = await until(page, (s) => s.page_drawn && s.page.controls.some((c) => c.name === 'accelerator'));
+  const control = (s, name) => middle(s.page.controls.find((c) => c.name === name));
+  // One pointer: a click on GAS keeps it down, so the same mouse can steer meanwhile.
+  await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
+  s = await until(page, (s) => s.controls.throttle === 1 && s.page.held.includes('accelerator'));
+  const turn = control(s, s.page.controls.some((c) => c.name === 'right') ? 'right' : 'wheel');
+  await page.mouse.move(turn.x, turn.y);
+  await page.mouse.down();
+  if (s.status.steering === 'wheel') await page.mouse.move(turn.x + 40, turn.y + 40, {steps: 4});
+  s = await until(page, (s) => s.controls.steering > 0 && s.controls.throttle === 1);
+  await page.mouse.up();
+  // Clicked again, the pedal comes up; the game plays on with nothing held.
+  s = await until(page, (s) => s.page_drawn && s.controls.steering === 0);
+  await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
+  s = await until(page, (s) => s.controls.throttle === 0 && s.page.held.length === 0);
+  await until(page, (s, f) => s.frame > f + 30, s.frame);
   assert.deepStrictEqual(page.errors, []);
   await context.close();
 });
