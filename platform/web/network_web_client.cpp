@@ -89,19 +89,15 @@ void NetworkWebClient::release_all() {
 }
 
 void NetworkWebClient::advance_network() {
-    if (transfers_.empty()) {
-        rest(SystemHook::real_time_start);
-        return;
-    }
     if (*cancels_ != cancels_seen_ || engine_.unscaled_time() + kTimeSlack >= next_local_deadline_ ||
         (on_network_ > 0 && !device_.online()))
         look_at_transfers();
     if (on_network_ > 0) advance_transfers();
-    if (finished_ > 0) remove_finished();
+    if (finished_ > 0 || transfers_.empty()) remove_finished();
 }
 
 void NetworkWebClient::remove_finished() {
-    std::erase_if(transfers_, [](const auto& t) { return t->finished; });
+    if (finished_ > 0) std::erase_if(transfers_, [](const auto& t) { return t->finished; });
     finished_ = 0;
     if (transfers_.empty()) rest(SystemHook::real_time_start);
 }
