@@ -1,5 +1,6 @@
-// What the ad layer costs a gameplay frame once it has settled: two hosts of the game stepped in
-// turns on the gameplay scene (paired_frames.h), with the phone's services on both.
+// What the ad layer costs a gameplay frame once it has settled: two hosts of the game compared
+// block of frames for block on the gameplay scene, each comparison taken with the hosts made in
+// both orders (paired_frames.h), with the phone's services on both.
 //
 // - idle_ad_layer_vs_none: the game from its first scene, as a player starts it: the cookie
 //   question answered, the start-up advert closed, the menu's two banners shown, then the
@@ -90,18 +91,21 @@ struct Host {
 };
 
 void idle_ad_layer_vs_none(benchmark::State& state) {
-    Hosts<Host> hosts(true, false);
-    if (const std::string why = hosts.measured->unsettled(); !why.empty()) state.SkipWithError(why.c_str());
-    measure_pairs(state, hosts.measured->engine(), hosts.baseline->engine());
+    Comparison<Host> c;
+    c.make = [](bool ad_layer) { return std::make_unique<Host>(ad_layer); };
+    c.unfit = [](Host& measured, Host&) { return measured.unsettled(); };
+    compare(state, c);
 }
 
 void same_host_twice(benchmark::State& state) {
-    Hosts<Host> hosts(false, false);
-    measure_pairs(state, hosts.measured->engine(), hosts.baseline->engine());
+    Comparison<Host> c;
+    c.make = [](bool) { return std::make_unique<Host>(false); };
+    compare(state, c);
 }
 
-BENCHMARK(idle_ad_layer_vs_none)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30000);
-BENCHMARK(same_host_twice)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30000);
+// Iterations are pairs of blocks: 4000 of them play 256,000 frames on each host.
+BENCHMARK(idle_ad_layer_vs_none)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(4000);
+BENCHMARK(same_host_twice)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(4000);
 
 const std::vector<Target> kTargets = {
     {"idle_ad_layer_vs_none", "mean_ratio", "mean gameplay frame, idle ad layer / none", 1.03},

@@ -1,17 +1,26 @@
 #pragma once
-// Two hosts of the same game stepped frame by frame in turns (alternately first, so drift and
-// cache warmth fall on both alike), one with the measured condition and one without: each side's
-// frame times and heap allocations and the ratios between them (bench/targets.h reports them
-// against their targets). Only ratios within the run count.
+// Two hosts of the same game, one with the measured condition and one without, played over the
+// same frames and compared (bench/targets.h reports the ratios against their targets). Only
+// ratios within the run count.
+//
+// A frame of the gameplay scene takes a fraction of a microsecond, not far from what reading the
+// clock costs, so the clock times blocks of kBlockFrames frames, each host's block in turn (which
+// goes first alternating, so drift and cache warmth fall on both alike). A block is short enough
+// that few hold an interrupt of the machine's, so its percentiles are the game's. Which host was
+// made first moves where each one's memory lies, worth a few percent of a frame this cheap on its
+// own: so each comparison is taken twice, half the blocks on hosts made measured first and half
+// on new hosts made baseline first, and each ratio is the geometric mean of the two orders'. The
+// order's own effect is reported beside it (order_effect: the square root of the first order's
+// ratio over the second's).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,95 +31,129 @@
 namespace furrow::bench {
 
 inline constexpr double kFrame = 1.0 / 60.0;
+inline constexpr int kBlockFrames = 64;
 
-// Per frame, in step: each side's time and heap allocations.
-struct Pair {
-    std::vector<double> measured, baseline;
-    std::vector<std::uint64_t> measured_allocations, baseline_allocations;
+// One host's blocks, in step with the other host's: each block's seconds and heap allocations.
+struct Blocks {
+    std::vector<double> seconds;
+    std::vector<std::uint64_t> allocations;
 
-    void reserve(std::size_t frames) {
-        measured.reserve(frames);
-        baseline.reserve(frames);
-        measured_allocations.reserve(frames);
-        baseline_allocations.reserve(frames);
+    void reserve(std::size_t n) {
+        seconds.reserve(n);
+        allocations.reserve(n);
+    }
+    void step(engine::Engine& engine) {
+        using Clock = std::chrono::steady_clock;
+        const std::uint64_t before = bench::allocations();
+        const auto start = Clock::now();
+        for (int i = 0; i < kBlockFrames; ++i)
+            engine.step(kFrame);
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        allocations.push_back(bench::allocations() - before);
     }
 };
 
-template <class F>
-double timed(F&& f, std::vector<std::uint64_t>& allocations_out) {
-    using Clock = std::chrono::steady_clock;
-    const std::uint64_t before = allocations();
-    const auto start = Clock::now();
-    f();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    allocations_out.push_back(allocations() - before);
-    return seconds;
-}
-
-// One frame of each, in turns; the iteration's time is the measured side's.
-inline void step_pair(benchmark::State& state, engine::Engine& measured, engine::Engine& baseline, Pair& pair,
-                      bool measured_first) {
-    const auto m = [&] { pair.measured.push_back(timed([&] { measured.step(kFrame); }, pair.measured_allocations)); };
-    const auto b = [&] { pair.baseline.push_back(timed([&] { baseline.step(kFrame); }, pair.baseline_allocations)); };
-    if (measured_first) {
-        m();
-        b();
-    } else {
-        b();
-        m();
-    }
-    state.SetIterationTime(pair.measured.back());
-}
-
-inline double mean(const std::vector<double>& v) {
+inline double total(const std::vector<double>& v) {
     double sum = 0;
     for (const double x : v)
         sum += x;
-    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+    return sum;
 }
 
-inline void report(benchmark::State& state, const Pair& pair) {
-    state.counters["mean_ratio"] = mean(pair.measured) / mean(pair.baseline);
-    state.counters["p50_ratio"] = percentile(pair.measured, 0.5) / percentile(pair.baseline, 0.5);
-    state.counters["p90_ratio"] = percentile(pair.measured, 0.9) / percentile(pair.baseline, 0.9);
-    state.counters["p99_ratio"] = percentile(pair.measured, 0.99) / percentile(pair.baseline, 0.99);
-    // The game allocates now and then, on both sides alike (give or take a container's growth);
-    // what counts is a frame that allocates where the other host's same frame allocates nothing.
-    std::uint64_t extra = 0, all = 0;
-    for (std::size_t i = 0; i < pair.measured_allocations.size(); ++i) {
-        all += pair.measured_allocations[i];
-        if (pair.baseline_allocations[i] == 0) extra += pair.measured_allocations[i];
+// What a benchmark compares: how to make each host, and what runs between blocks, untimed.
+template <class Host>
+struct Comparison {
+    // make(true): the host with the measured condition, settled; make(false): its baseline.
+    std::function<std::unique_ptr<Host>(bool measured)> make;
+    // Why the hosts just made cannot be compared, or "".
+    std::function<std::string(Host& measured, Host& baseline)> unfit = [](Host&, Host&) { return std::string(); };
+    std::function<void(Host& measured)> between_blocks = [](Host&) {};
+    // An engine-wide condition of the measurement that must hold at the end (a request that
+    // reached its server), or "".
+    std::function<std::string()> afterwards = [] { return std::string(); };
+};
+
+// The benchmark's iterations as pairs of blocks, the first half on hosts made measured first and
+// the second on hosts made baseline first; each iteration's time is the measured host's frame,
+// the mean of its block.
+template <class Host>
+void compare(benchmark::State& state, const Comparison<Host>& comparison) {
+    const auto iterations = static_cast<std::size_t>(state.max_iterations);
+    Blocks measured[2], baseline[2];
+    std::unique_ptr<Host> m, b;
+    const auto make = [&](int order) {
+        m.reset();
+        b.reset();
+        if (order == 0) {
+            m = comparison.make(true);
+            b = comparison.make(false);
+        } else {
+            b = comparison.make(false);
+            m = comparison.make(true);
+        }
+        measured[order].reserve(iterations / 2 + 1);
+        baseline[order].reserve(iterations / 2 + 1);
+        return comparison.unfit(*m, *b);
+    };
+    if (const std::string why = make(0); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
     }
-    const auto frames = static_cast<double>(std::max<std::size_t>(1, pair.measured.size()));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (i == iterations / 2) {
+            if (const std::string why = make(1); !why.empty()) {
+                state.SkipWithError(why.c_str());
+                break;
+            }
+        }
+        const int order = i < iterations / 2 ? 0 : 1;
+        comparison.between_blocks(*m);
+        if (i % 2 == 0) {
+            measured[order].step(m->engine());
+            baseline[order].step(b->engine());
+        } else {
+            baseline[order].step(b->engine());
+            measured[order].step(m->engine());
+        }
+        state.SetIterationTime(measured[order].seconds.back() / kBlockFrames);
+        ++i;
+    }
+    if (const std::string why = comparison.afterwards(); !why.empty()) state.SkipWithError(why.c_str());
+    m.reset();
+    b.reset();
+
+    // Each order's ratio, then their geometric mean, which the order's own effect cancels out of.
+    const auto both = [&](auto ratio_of) {
+        const double first = ratio_of(measured[0], baseline[0]);
+        const double second = ratio_of(measured[1], baseline[1]);
+        return std::pair{std::sqrt(first * second), std::sqrt(first / second)};
+    };
+    const auto mean_ratio = [](const Blocks& m, const Blocks& b) { return total(m.seconds) / total(b.seconds); };
+    const auto [mean, order_effect] = both(mean_ratio);
+    state.counters["mean_ratio"] = mean;
+    state.counters["order_effect"] = order_effect;
+    for (const auto& [name, p] : {std::pair{"p50_ratio", 0.5}, std::pair{"p90_ratio", 0.9}, std::pair{"p99_ratio", 0.99}})
+        state.counters[name] = both([p = p](const Blocks& m, const Blocks& b) {
+                                   return percentile(m.seconds, p) / percentile(b.seconds, p);
+                               }).first;
+
+    // The game allocates now and then, on both hosts alike (give or take a container's growth);
+    // what counts is what a measured block allocates beyond the other host's same block.
+    std::uint64_t extra = 0, all = 0;
+    std::size_t blocks = 0;
+    for (int order = 0; order < 2; ++order) {
+        const Blocks& mo = measured[order];
+        const Blocks& bo = baseline[order];
+        for (std::size_t k = 0; k < mo.allocations.size(); ++k) {
+            all += mo.allocations[k];
+            if (mo.allocations[k] > bo.allocations[k]) extra += mo.allocations[k] - bo.allocations[k];
+        }
+        blocks += mo.allocations.size();
+    }
+    const auto frames = static_cast<double>(std::max<std::size_t>(1, blocks * kBlockFrames));
     state.counters["extra_allocs_per_frame"] = static_cast<double>(extra) / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(all) / frames;
 }
-
-// The benchmark's iterations as frames of the two engines in turns, then their ratios.
-inline void measure_pairs(benchmark::State& state, engine::Engine& measured, engine::Engine& baseline) {
-    Pair pair;
-    pair.reserve(state.max_iterations);
-    bool first = true;
-    for (auto _ : state) {
-        step_pair(state, measured, baseline, pair, first);
-        first = !first;
-    }
-    report(state, pair);
-}
-
-// The measured host and its baseline. Which one is built first moves where each one's memory
-// lies, which on its own is worth a percent or two of a frame this cheap: repetitions take turns.
-template <class Host>
-struct Hosts {
-    std::optional<Host> measured, baseline;
-    template <class Measured, class Baseline>
-    Hosts(const Measured& measured_setting, const Baseline& baseline_setting) {
-        static int runs = 0;
-        const bool measured_first = runs++ % 2 == 0;
-        if (measured_first) measured.emplace(measured_setting);
-        baseline.emplace(baseline_setting);
-        if (!measured_first) measured.emplace(measured_setting);
-    }
-};
 
 }  // namespace furrow::bench

@@ -23,10 +23,8 @@ Engine::~Engine() {
     // (disable and destroy callbacks) while the systems they may use are alive.
     tear_down(true);
     routines_.stop_all();
-    real_time_systems_.clear();
-    frame_start_systems_.clear();
-    physics_systems_.clear();
-    frame_end_systems_.clear();
+    for (auto& list : hooked_systems_)
+        list.clear();
     systems_.clear();
 }
 
@@ -34,14 +32,15 @@ Engine::~Engine() {
 
 void Engine::step(double dt) {
     Busy busy(*this);
+    if (relist_wanted_) relist_systems();
     if (background_) {
         background_step(dt);
         return;
     }
     advance_clock(dt, time_scale_);
-    for (EngineSystem* system : real_time_systems_)
+    for (EngineSystem* system : hooked_systems_[static_cast<int>(SystemHook::real_time_start)])
         system->real_time_start();
-    for (EngineSystem* system : frame_start_systems_)
+    for (EngineSystem* system : hooked_systems_[static_cast<int>(SystemHook::frame_start)])
         system->frame_start();
 
     scene_load_phase();
@@ -53,7 +52,7 @@ void Engine::step(double dt) {
     delayed_.fire_due();
     walk(2, [](Component& c) { c.on_late_update(); });
 
-    for (EngineSystem* system : frame_end_systems_)
+    for (EngineSystem* system : hooked_systems_[static_cast<int>(SystemHook::frame_end)])
         system->frame_end();
     destruction_phase();
 }
@@ -61,7 +60,7 @@ void Engine::step(double dt) {
 void Engine::background_step(double dt) {
     // Real time only: scaled time stands while no game frame runs.
     advance_clock(dt, 0);
-    for (EngineSystem* system : real_time_systems_)
+    for (EngineSystem* system : hooked_systems_[static_cast<int>(SystemHook::real_time_start)])
         system->real_time_start();
     services_phase();
 }
@@ -99,7 +98,7 @@ void Engine::physics_phase() {
         }
         in_physics_ = true;
         walk(1, [](Component& c) { c.on_physics_step(); });
-        for (EngineSystem* system : physics_systems_)
+        for (EngineSystem* system : hooked_systems_[static_cast<int>(SystemHook::physics_step)])
             system->physics_step(kFixedDeltaTime);
         in_physics_ = false;
     }
@@ -114,6 +113,25 @@ void Engine::services_phase() {
 }
 
 void Engine::unregister_service_queue(ServiceQueue& queue) { std::erase(service_queues_, &queue); }
+
+// ---------------------------------------------------------------- systems
+
+void EngineSystem::set_resting(SystemHook hook, bool resting) {
+    const unsigned was = resting_;
+    resting_ = resting ? resting_ | bit(hook) : resting_ & ~bit(hook);
+    // Before it is added, the rest is taken up when it is enrolled.
+    if (engine_ && resting_ != was) engine_->relist_wanted_ = true;
+}
+
+void Engine::relist_systems() {
+    relist_wanted_ = false;
+    // Cleared, not freed: a system waking again finds the room it had.
+    for (auto& list : hooked_systems_)
+        list.clear();
+    for (const auto& [key, system] : systems_)
+        for (int hook = 0; hook < kSystemHookCount; ++hook)
+            if (system->overrides_ & ~system->resting_ & (1u << hook)) hooked_systems_[hook].push_back(system.get());
+}
 
 // ---------------------------------------------------------------- per-frame lists
 

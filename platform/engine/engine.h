@@ -125,9 +125,20 @@
 
 namespace furrow::engine {
 
+class Engine;
+
+// The per-frame hooks of a system.
+enum class SystemHook { real_time_start, frame_start, physics_step, frame_end };
+inline constexpr int kSystemHookCount = 4;
+
 // A per-engine service stepped with the frame: physics, input, audio, the store's save points.
 // Only systems that override real_time_start, frame_start, physics_step or frame_end are walked
-// for that hook, so a system with nothing to do per frame costs a frame nothing.
+// for that hook, so a system with nothing to do per frame costs a frame nothing. One whose work
+// comes and goes (a web request in flight, a save being written back) rests the hook while it
+// has none and wakes it when work arrives, from anywhere, its own hooks and constructor included.
+// Either applies from the next frame on: the frame under way keeps its lists (a physics step
+// rested in the frame's first step is still called for its others). Hooks start awake, and the
+// lists keep the order in which the systems were added, whatever the order of waking.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
@@ -141,6 +152,21 @@ public:
     virtual void scene_loaded() {}
     virtual void on_quit() {}
     virtual void on_background(bool /*background*/) {}
+
+    bool resting(SystemHook hook) const { return (resting_ & bit(hook)) != 0; }
+
+protected:
+    void rest(SystemHook hook) { set_resting(hook, true); }
+    void wake(SystemHook hook) { set_resting(hook, false); }
+
+private:
+    friend class Engine;
+    static unsigned bit(SystemHook hook) { return 1u << static_cast<unsigned>(hook); }
+    void set_resting(SystemHook hook, bool resting);
+
+    Engine* engine_ = nullptr;  // from when it is added
+    unsigned overrides_ = 0;
+    unsigned resting_ = 0;
 };
 
 struct EngineOptions {
@@ -267,6 +293,7 @@ private:
     friend class Object;
     friend class Component;
     friend class ServiceQueue;
+    friend class EngineSystem;
     class Busy;
     class ChildSnapshot;
 
@@ -330,6 +357,8 @@ private:
     bool validate_scene(int index, std::string_view what);
     template <class S>
     void enrol_system(EngineSystem& system);
+    // The walked lists again, from the systems' hooks and rests, in the order they were added.
+    void relist_systems();
 
     void note_moved(Object& object);
 
@@ -343,11 +372,10 @@ private:
     std::vector<std::pair<const void*, std::unique_ptr<EngineSystem>>> systems_;
     std::vector<ServiceQueue*> service_queues_;
     std::size_t service_entries_ = 0;
-    // The systems that override each per-frame hook, in the order they were added.
-    std::vector<EngineSystem*> real_time_systems_;
-    std::vector<EngineSystem*> frame_start_systems_;
-    std::vector<EngineSystem*> physics_systems_;
-    std::vector<EngineSystem*> frame_end_systems_;
+    // The systems that override each per-frame hook and do not rest it, in the order they were
+    // added (indexed by SystemHook); relisted at the next step once a rest or wake changed them.
+    std::vector<EngineSystem*> hooked_systems_[kSystemHookCount];
+    bool relist_wanted_ = false;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t next_sequence_ = 1;
@@ -421,14 +449,20 @@ S& Engine::add_system_as(Args&&... args) {
 
 template <class S>
 void Engine::enrol_system(EngineSystem& system) {
+    unsigned overrides = 0;
     if constexpr (!std::is_same_v<decltype(&S::real_time_start), void (EngineSystem::*)()>)
-        real_time_systems_.push_back(&system);
+        overrides |= EngineSystem::bit(SystemHook::real_time_start);
     if constexpr (!std::is_same_v<decltype(&S::frame_start), void (EngineSystem::*)()>)
-        frame_start_systems_.push_back(&system);
+        overrides |= EngineSystem::bit(SystemHook::frame_start);
     if constexpr (!std::is_same_v<decltype(&S::physics_step), void (EngineSystem::*)(double)>)
-        physics_systems_.push_back(&system);
+        overrides |= EngineSystem::bit(SystemHook::physics_step);
     if constexpr (!std::is_same_v<decltype(&S::frame_end), void (EngineSystem::*)()>)
-        frame_end_systems_.push_back(&system);
+        overrides |= EngineSystem::bit(SystemHook::frame_end);
+    system.engine_ = this;
+    system.overrides_ = overrides;
+    // A rest its constructor asked for holds.
+    for (int hook = 0; hook < kSystemHookCount; ++hook)
+        if (overrides & ~system.resting_ & (1u << hook)) hooked_systems_[hook].push_back(&system);
 }
 
 template <class S>

@@ -1,5 +1,6 @@
 #include "platform/engine/routine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -169,6 +170,17 @@ void RoutineScheduler::step(std::uint32_t index) {
     e.until = promise.until;
     if (e.state == RoutineState::stopped || handle.done()) [[unlikely]]
         finish(index);
+    else
+        expect(e);
+}
+
+void RoutineScheduler::expect(const Entry& e) {
+    using Wait = Routine::promise_type::Wait;
+    switch (e.wait) {
+        case Wait::frame: frame_waits_ = true; break;
+        case Wait::scaled: next_scaled_ = std::min(next_scaled_, e.until); break;
+        case Wait::unscaled: next_unscaled_ = std::min(next_unscaled_, e.until); break;
+    }
 }
 
 void RoutineScheduler::finish(std::uint32_t index) {
@@ -266,12 +278,24 @@ void RoutineScheduler::stop_all() {
 }
 
 void RoutineScheduler::resume_due() {
+    // As due() reads them: nothing can be due before the bounds.
+    if (!frame_waits_ && clock_.scaled_now + kTimeSlack < next_scaled_ &&
+        clock_.unscaled_now + kTimeSlack < next_unscaled_)
+        return;
+    // The walk sets the bounds again: from those that wait on, and through step(), from those
+    // that step, those started meanwhile included.
+    frame_waits_ = false;
+    next_scaled_ = next_unscaled_ = kNever;
     // Routines started during the walk ran their first step already; a slot they reuse is
     // skipped by the frame check in due().
     const std::size_t n = entries_.size();
     for (std::uint32_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
-        if (e.state != RoutineState::running || e.executing || !due(e)) continue;
+        if (e.state != RoutineState::running) continue;
+        if (e.executing || !due(e)) {
+            expect(e);
+            continue;
+        }
         step(i);
     }
 }

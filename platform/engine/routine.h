@@ -23,10 +23,13 @@
 // The scheduler holds no reference into its list across user code: a step, and the destructors
 // that run when a routine ends, may start and stop routines. Resuming keeps no per-frame
 // allocation: the list is walked by index and tolerates routines starting and ending meanwhile.
+// A frame in which no routine can be due (none waits a frame, every timed wait ends later) does
+// not walk the list: routines that only wait cost a frame two comparisons.
 
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -205,6 +208,8 @@ private:
     void end(std::uint32_t index, RoutineState final_state);
     void let_go(std::uint32_t index);
     bool due(const Entry& e) const;
+    // Takes a running routine's wait into the bounds below.
+    void expect(const Entry& e);
     void count_owner(Component* owner, int delta);
 
     const FrameClock& clock_;
@@ -216,6 +221,12 @@ private:
     std::vector<std::string> names_;
     std::vector<std::uint32_t> free_;
     std::size_t running_ = 0;
+    // Since the last walk: whether a routine may wait a frame, and the earliest end of a scaled
+    // and of an unscaled wait. Routines that end meanwhile leave them early, never late.
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    bool frame_waits_ = false;
+    double next_scaled_ = kNever;
+    double next_unscaled_ = kNever;
 };
 
 }  // namespace furrow::engine

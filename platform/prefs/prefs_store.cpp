@@ -285,6 +285,7 @@ bool PrefsStore::save() {
     if (const std::string error = replace_link_end(target.file, text); !error.empty()) return fail_save(error);
     syncing_.push_back({durable_storage().flush(), version_});
     settle();
+    if (!syncing_.empty() && syncing_started_) syncing_started_();
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ public:
     void settle();
     // A save's write-back is still under way.
     bool syncing() const { return !syncing_.empty(); }
+    // Called when a save leaves its write-back under way, for the owner that settles the store
+    // once a frame: it need look only from then until nothing is syncing.
+    void on_syncing(std::function<void()> started) { syncing_started_ = std::move(started); }
 
     // Whether a save could succeed now, without touching the file: the directory exists or can be
     // made, a file of the store's size plus room to grow can be written beside the one a save
@@ -119,6 +123,7 @@ private:
         std::uint64_t version = 0;
     };
     std::vector<Syncing> syncing_;
+    std::function<void()> syncing_started_;
     std::uint64_t version_ = 0;
     std::string last_save_error_;
 };

@@ -63,9 +63,10 @@ std::string FetchWebClient::start_transfer(Transfer& transfer) {
 }
 
 void FetchWebClient::advance_transfers() {
-    // finish() may be reached for several in one pass; the list is walked by a copy.
-    const std::vector<FetchTransfer*> walk = active_;
-    for (FetchTransfer* t : walk) {
+    // finish() may be reached for several in one pass; the list is walked by a copy, whose room
+    // is kept so that a frame waiting on a fetch allocates nothing.
+    walk_.assign(active_.begin(), active_.end());
+    for (FetchTransfer* t : walk_) {
         const int status = furrow_fetch_poll(t->id);
         if (status < 0) continue;
         WebResponse& r = t->response;

@@ -34,6 +34,7 @@ private:
     void release_transfer(Transfer& t) override;
 
     std::vector<FetchTransfer*> active_;
+    std::vector<FetchTransfer*> walk_;
 };
 
 }  // namespace furrow::engine

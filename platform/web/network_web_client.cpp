@@ -19,16 +19,13 @@ void NetworkWebClient::serve_locally(std::string url, LocalService service) {
     local_services_.emplace_back(std::move(url), std::move(service));
 }
 
-std::size_t NetworkWebClient::in_flight_on_network() const {
-    return static_cast<std::size_t>(
-        std::count_if(transfers_.begin(), transfers_.end(), [](const auto& t) { return t->on_network; }));
-}
-
 WebRequest NetworkWebClient::get(std::string url, BasicCallback<WebResponse> done) {
     engine_.log().info("web: GET " + url);
     transfers_.push_back(new_transfer());
+    wake(SystemHook::real_time_start);
     Transfer& t = *transfers_.back();
     t.state->url = std::move(url);
+    t.state->cancels = cancels_;
     t.done = std::move(done);
     WebRequest handle(t.state);
 
@@ -54,6 +51,7 @@ WebRequest NetworkWebClient::get(std::string url, BasicCallback<WebResponse> don
             finish(t);
         } else {
             t.local_deadline = engine_.unscaled_time() + limits_.total_seconds;
+            next_local_deadline_ = std::min(next_local_deadline_, t.local_deadline);
         }
         return handle;
     }
@@ -61,8 +59,17 @@ WebRequest NetworkWebClient::get(std::string url, BasicCallback<WebResponse> don
         fail_at_once(t, std::move(error));
         return handle;
     }
-    t.on_network = true;
+    set_on_network(t, true);
     return handle;
+}
+
+void NetworkWebClient::set_on_network(Transfer& t, bool on) {
+    if (t.on_network == on) return;
+    t.on_network = on;
+    if (on)
+        ++on_network_;
+    else
+        --on_network_;
 }
 
 void NetworkWebClient::fail_at_once(Transfer& t, std::string error) {
@@ -73,7 +80,7 @@ void NetworkWebClient::fail_at_once(Transfer& t, std::string error) {
 void NetworkWebClient::take_off_network(Transfer& t) {
     if (!t.on_network) return;
     release_transfer(t);
-    t.on_network = false;
+    set_on_network(t, false);
 }
 
 void NetworkWebClient::release_all() {
@@ -82,9 +89,23 @@ void NetworkWebClient::release_all() {
 }
 
 void NetworkWebClient::advance_network() {
-    if (transfers_.empty()) return;
+    if (*cancels_ != cancels_seen_ || engine_.unscaled_time() + kTimeSlack >= next_local_deadline_ ||
+        (on_network_ > 0 && !device_.online()))
+        look_at_transfers();
+    if (on_network_ > 0) advance_transfers();
+    if (finished_ > 0 || transfers_.empty()) remove_finished();
+}
+
+void NetworkWebClient::remove_finished() {
+    if (finished_ > 0) std::erase_if(transfers_, [](const auto& t) { return t->finished; });
+    finished_ = 0;
+    if (transfers_.empty()) rest(SystemHook::real_time_start);
+}
+
+void NetworkWebClient::look_at_transfers() {
+    cancels_seen_ = *cancels_;
+    next_local_deadline_ = kNoDeadline;
     const double now = engine_.unscaled_time();
-    bool on_network = false;
     for (auto& t : transfers_) {
         if (t->finished) continue;
         if (t->state->cancelled) {
@@ -102,19 +123,14 @@ void NetworkWebClient::advance_network() {
             take_off_network(*t);
             t->response = {WebResult::connection_error, 0, {}, "the device lost its network"};
             finish(*t);
-        } else if (t->on_network) {
-            on_network = true;
+        } else if (t->local_deadline >= 0) {
+            next_local_deadline_ = std::min(next_local_deadline_, t->local_deadline);
         }
-    }
-    if (on_network) advance_transfers();
-    if (finished_ > 0) {
-        std::erase_if(transfers_, [](const auto& t) { return t->finished; });
-        finished_ = 0;
     }
 }
 
 void NetworkWebClient::finish(Transfer& t) {
-    t.on_network = false;
+    set_on_network(t, false);
     t.finished = true;
     ++finished_;
     log_answer(t);

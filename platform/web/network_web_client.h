@@ -9,6 +9,8 @@
 // finishes each through finish() with its response filled in.
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,12 +31,14 @@ public:
 
     WebRequest get(std::string url, BasicCallback<WebResponse> done) final;
     std::size_t pending() const override { return transfers_.size() + queue_.pending(); }
-    std::size_t in_flight_on_network() const override;
+    std::size_t in_flight_on_network() const override { return on_network_; }
     const WebLimits& limits() const override { return limits_; }
     void serve_locally(std::string url, LocalService service) override;
     void advance_network() final;
 
-    // Sockets follow real time: moved on in the background too (engine.h).
+    // Sockets follow real time: moved on in the background too (engine.h). Only while requests
+    // are under way: the hook rests once the last is done and wakes with the next get(). A frame
+    // in which nothing but the network can have moved asks only the library.
     void real_time_start() override { advance_network(); }
 
 protected:
@@ -70,13 +74,23 @@ protected:
 private:
     void fail_at_once(Transfer& t, std::string error);
     void log_answer(const Transfer& t);
+    void set_on_network(Transfer& t, bool on);
+    // Cancels, local time limits and a lost network, for each transfer.
+    void look_at_transfers();
+    void remove_finished();
 
     Engine& engine_;
     const Device& device_;
     WebLimits limits_;
     ServiceQueue queue_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
-    std::size_t finished_ = 0;  // of transfers_, awaiting removal
+    std::size_t finished_ = 0;    // of transfers_, awaiting removal
+    std::size_t on_network_ = 0;  // of transfers_
+    std::shared_ptr<std::uint64_t> cancels_ = std::make_shared<std::uint64_t>(0);
+    std::uint64_t cancels_seen_ = 0;
+    // The earliest time limit of a local request that is never answered.
+    double next_local_deadline_ = kNoDeadline;
+    static constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
     std::vector<std::pair<std::string, LocalService>> local_services_;
 };
 

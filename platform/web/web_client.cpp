@@ -23,7 +23,10 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
 bool WebRequest::pending() const { return state_ && !state_->cancelled && !state_->delivered; }
 
 void WebRequest::cancel() {
-    if (state_ && !state_->delivered) state_->cancelled = true;
+    if (state_ && !state_->delivered && !state_->cancelled) {
+        state_->cancelled = true;
+        if (state_->cancels) ++*state_->cancels;
+    }
     state_.reset();
 }
 

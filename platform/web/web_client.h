@@ -25,6 +25,7 @@
 // "web: GET URL failed: connection error: WHAT" per answer; "web: GET URL cancelled".
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,6 +130,9 @@ struct WebTransferState {
     std::string url;
     bool cancelled = false;
     bool delivered = false;
+    // The client's count of cancels, so that it looks at its transfers only after one; shared,
+    // as a handle may outlive its client.
+    std::shared_ptr<std::uint64_t> cancels;
 };
 
 }  // namespace detail

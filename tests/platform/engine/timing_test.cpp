@@ -39,6 +39,18 @@ public:
             co_await next_frame();
         }
     }
+    // Hands a short wait to a new routine from inside its own step, then waits long, then frames.
+    Routine relay() {
+        co_await wait_real_seconds(0.5);
+        journal->push_back("relay " + std::to_string(engine().frame_count()));
+        start_routine("handed", counting(2 * kFrame, false));
+        co_await wait_seconds(5);
+        journal->push_back("awake " + std::to_string(engine().frame_count()));
+        for (int i = 0; i < 2; ++i) {
+            co_await next_frame();
+            journal->push_back("tick " + std::to_string(engine().frame_count()));
+        }
+    }
     // Touches nothing of its component after the shutdown, which destroys it.
     Routine quitting() {
         journal->push_back("quit");
@@ -114,6 +126,20 @@ TEST(Routines, FrameWaitResumesOnceAFrameAndStopsByName) {
     rig.frames(2);
     EXPECT_THAT(rig.journal, ElementsAre("tick 1", "tick 2", "tick 3"));
     EXPECT_EQ(rig.engine.routines().running_count(), 0u);
+}
+
+// While every routine waits, a frame skips the walk until the nearest wait can end, so a nearer
+// wait must count however it comes: started between frames, started by another routine's step
+// (into the slot of one that ended), or a frame's wait after a long one.
+TEST(Routines, ANearerWaitCountsHoweverItComes) {
+    Rig rig;  // frame 1
+    rig.clock->start_routine("long", rig.clock->counting(10.0, false));
+    rig.frames(29);
+    rig.clock->start_routine("short", rig.clock->counting(0.25, true));
+    rig.clock->start_routine("relay", rig.clock->relay());
+    rig.frames(600);
+    EXPECT_THAT(rig.journal, ElementsAre("begin 1", "begin 30", "end 45", "relay 60", "begin 60", "end 62", "awake 360",
+                                         "tick 361", "tick 362", "end 601"));
 }
 
 TEST(Routines, EndWithTheirObjectButNotWithTheComponent) {

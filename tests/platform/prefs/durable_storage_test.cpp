@@ -6,9 +6,11 @@
 #include <map>
 #include <memory>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/durable_storage.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/prefs/prefs_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::engine {
@@ -94,6 +96,36 @@ TEST_F(DeferredSaves, AFailedWriteBackIsAFailedSaveAndTheNextSaveCanSucceed) {
     store.settle();
     EXPECT_EQ(store.saves(), 1u);
     EXPECT_FALSE(store.dirty());
+}
+
+// The engine settles the store only while a write-back is under way, so each save that starts one
+// has to bring the settling back, in the background's save and after frames with nothing to do.
+TEST_F(DeferredSaves, TheFramesSettleEveryWriteBackThatASaveStarts) {
+    Engine engine;
+    PrefsStore& store = engine.add_system<PrefsSystem>(PrefsStore::open(dir.path(), log)).store();
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            engine.step(1.0 / 60);
+    };
+    frames(3);
+    for (std::uint64_t save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        store.add_int("CoinStatus", 100);
+        if (save == 2) {
+            engine.set_background(true);
+            engine.set_background(false);
+        } else {
+            ASSERT_TRUE(store.save());
+        }
+        frames(2);
+        EXPECT_TRUE(store.syncing());
+        storage->finish(save);
+        frames(1);
+        EXPECT_FALSE(store.syncing());
+        EXPECT_EQ(store.saves(), save);
+        EXPECT_FALSE(store.dirty());
+        frames(5);
+    }
 }
 
 }  // namespace

@@ -152,5 +152,33 @@ TEST(WebClient, ALocalServiceAnswersOrHangsUntilTheTimeLimit) {
     EXPECT_EQ(f.answers[1].result, WebResult::connection_error);
 }
 
+// The client looks at its transfers only when one may be due, so each hanging request must keep
+// its own time limit however the others end: one asked later, one cancelled meanwhile.
+TEST(WebClient, EachHangingLocalRequestFailsAtItsOwnTimeLimit) {
+    WebFixture f;
+    f.web.serve_locally("furrow:hang", [](const std::string&) -> std::optional<WebResponse> { return std::nullopt; });
+    WebRequest first = f.get("furrow:hang");
+    f.seconds(0.5);
+    WebRequest second = f.get("furrow:hang");
+    f.seconds(0.25);
+    {
+        WebRequest dropped = f.get("furrow:hang");
+        f.frames(1);
+    }
+    f.seconds(0.25 - 0.1);
+    EXPECT_TRUE(f.answers.empty());
+    f.seconds(0.2);
+    EXPECT_EQ(f.answers.size(), 1u) << "the first, a second after it was asked";
+    f.seconds(0.5 - 0.2);
+    EXPECT_EQ(f.answers.size(), 1u);
+    f.seconds(0.2);
+    ASSERT_EQ(f.answers.size(), 2u) << "the second, a second after it was asked";
+    EXPECT_EQ(f.answers[1].error, "no answer within 1000 ms");
+    EXPECT_FALSE(second.pending());
+    f.seconds(1);
+    EXPECT_EQ(f.answers.size(), 2u) << "the cancelled one is never answered";
+    EXPECT_EQ(f.web.pending(), 0u);
+}
+
 }  // namespace
 }  // namespace furrow::engine::testing
