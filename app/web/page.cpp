@@ -164,7 +164,7 @@ void Page::player_acted() {
     if (bot_) bot_->take_over(*core_);
 }
 
-void Page::animation_frame(double now_ms) {
+int Page::animation_frame(double now_ms) {
     const double elapsed = last_ms_ ? std::max(0.0, now_ms - *last_ms_) / 1000 : 0.0;
     last_ms_ = now_ms;
     if (quit_ == QuitState::saving) {
@@ -172,18 +172,23 @@ void Page::animation_frame(double now_ms) {
         if (!host_->prefs().syncing()) quit_ = QuitState::done;
         core_->read_messages();
     }
-    if (quit_ != QuitState::playing) return;
+    if (quit_ != QuitState::playing) return -1;
+    int stepped = 0;
     if (!bot_ || !bot_->playing()) {
-        core_->real_time(elapsed);
+        stepped = core_->real_time(elapsed);
         settle_quit();
-        return;
+    } else {
+        // The bot's pace. A page slower than it plays it slower, rather than in bursts that stall it.
+        bot_steps_.add(elapsed, core_->frozen());
+        for (int ticks = 0; ticks < PageBot::kMostTicks && bot_steps_.take(); ++ticks)
+            for (int i = 0; i < bot_->frames_per_step() && quit_ == QuitState::playing && !core_->frozen(); ++i) {
+                step();
+                ++stepped;
+            }
+        bot_steps_.stepped(bot_steps_.due());
     }
-    // The bot's pace. A page slower than it plays it slower, rather than in bursts that stall it.
-    bot_steps_.add(elapsed, core_->frozen());
-    for (int ticks = 0; ticks < PageBot::kMostTicks && bot_steps_.take(); ++ticks)
-        for (int i = 0; i < bot_->frames_per_step() && quit_ == QuitState::playing && !core_->frozen(); ++i)
-            step();
-    bot_steps_.stepped(bot_steps_.due());
+    if (stepped == 0 && (quit_ != QuitState::playing || core_->frozen() || core_->finished())) return -1;
+    return stepped;
 }
 
 std::string Page::press(std::string_view name) {

@@ -75,7 +75,9 @@ public:
     ~Page();
 
     // An animation frame at NOW milliseconds of the page's clock: the frames due since the last.
-    void animation_frame(double now_ms);
+    // Returns the frames stepped, or -1 when the game takes no frames now (a question holds it,
+    // it is quitting or has ended), so the page knows when what it draws answers the last input.
+    int animation_frame(double now_ms);
     // Exactly one frame of 1/60 s, as an animation frame that owed one: for tests.
     void step();
 

@@ -62,19 +62,23 @@
 
   let view = null;  // the scene and picture last drawn
   let dirty = true;
+  // Input the game has yet to answer: until a frame has stepped after it, what is drawn is the
+  // screen before it, and a tap at its rectangles would land on what moves away.
+  let answerDue = false;
+  function acted() { dirty = true; answerDue = true; }
 
   function press(name) {
     const why = call.press(name);
     if (why) console.info('furrow: ' + why);
     else furrowSound.click();
-    dirty = true;
+    acted();
     return why;
   }
   function answer(word) {
     const why = call.answer(word);
     if (why) console.info('furrow: ' + why);
     else furrowSound.click();
-    dirty = true;
+    acted();
     return why;
   }
   // What a finger, the mouse and the keys do to the game (the play core's input, page.h).
@@ -87,11 +91,11 @@
       else if (name === 'quit-yes') call.quit(1);
       else if (name === 'quit-no') call.quit(2);
       else if (name === 'play-again') location.reload();
-      dirty = true;
+      acted();
     },
     key: function (name, down) {
       const took = call.key(name, down ? 1 : 0) === 1;
-      if (took) dirty = true;
+      if (took) acted();
       return took;
     },
     analog: function (x, z, stick) {
@@ -107,7 +111,7 @@
       const why = call.touch(name, phase);
       if (why) console.info('furrow: ' + why);
       else if (phase === 'down') furrowSound.click();
-      dirty = true;
+      acted();
       return why;
     },
     releaseAll: function () {
@@ -124,11 +128,11 @@
   function sceneWithRects() {
     const s = JSON.parse(call.scene());
     if (!s) return 'null';
-    // After input the next animation frame has yet to draw its answer: what is on screen is the
-    // screen before it, so no rectangle is given until it is drawn (a tap at one would land on
-    // what was there).
-    const rects = dirty ? [] : furrowView.rects();
-    s.page_drawn = !dirty;
+    // After input, no rectangle is given until the game's answer is drawn (a tap at one would
+    // land on what was there).
+    const drawn = !dirty && !answerDue;
+    const rects = drawn ? furrowView.rects() : [];
+    s.page_drawn = drawn;
     const rectOf = function (kind, name) {
       const r = rects.find(function (r) { return r.kind === kind && r.name === name; });
       return r ? {x: r.x, y: r.y, width: r.width, height: r.height} : null;
@@ -176,8 +180,12 @@
     let version = -1, busy = false, last = null;
     const tick = function (now) {
       const begin = performance.now();
-      call.frame(now);
+      const frames = call.frame(now);
       const stepped = performance.now();
+      if (answerDue && frames !== 0) {  // a frame has answered the input, or none can come
+        answerDue = false;
+        dirty = true;
+      }
       const v = call.view();
       if (api.firstFrameMs === null && v > 0) api.firstFrameMs = performance.now();
       if (v !== version) {
@@ -211,7 +219,7 @@
   async function start() {
     call = {
       open: Module.cwrap('furrow_page_open', 'string', ['string', 'number', 'number']),
-      frame: Module.cwrap('furrow_page_frame', null, ['number']),
+      frame: Module.cwrap('furrow_page_frame', 'number', ['number']),
       scene: Module.cwrap('furrow_page_scene', 'string', []),
       press: Module.cwrap('furrow_page_press', 'string', ['string']),
       answer: Module.cwrap('furrow_page_answer', 'string', ['string']),

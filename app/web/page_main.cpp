@@ -62,9 +62,7 @@ EMSCRIPTEN_KEEPALIVE const char* furrow_page_open(const char* query, int storage
     return hand_out(page ? std::string() : error);
 }
 
-EMSCRIPTEN_KEEPALIVE void furrow_page_frame(double now_ms) {
-    if (page) page->animation_frame(now_ms);
-}
+EMSCRIPTEN_KEEPALIVE int furrow_page_frame(double now_ms) { return page ? page->animation_frame(now_ms) : -1; }
 
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_scene() { return hand_out(page ? page->scene_json() : "null"); }
 
