@@ -116,6 +116,9 @@ public:
     // The marks under the buttons of other choices the player makes (the character picked):
     // while one is up, its button (the mark's parent) is the one chosen.
     std::vector<engine::ObjectRef> choice_marks;
+    // The character picker's buttons in the picker's order: a drawn front end dresses the farmer
+    // as the one last chosen, since the game keeps no such choice.
+    std::vector<engine::Ref<engine::Button>> character_buttons;
     // The buttons that choose the phone's driving controls (the menu's, the pause panel's), each
     // with the controls it chooses: the one for the controls in use is the one chosen.
     struct SteeringButton {
@@ -133,6 +136,8 @@ public:
     engine::Ref<engine::Button> shop_button, shop_close_button, shop_next_button, buy_button, choose_button;
     engine::Ref<engine::Text> price_label, shop_coins_label;
     std::vector<engine::ObjectRef> shop_models;
+    // Each model's paint, in the same order: a drawn front end shows the tractor on display in it.
+    std::vector<std::string> shop_model_paints;
 };
 
 // The current scene's description: of the active ones, the one created last (a description kept

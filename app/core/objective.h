@@ -19,6 +19,7 @@ struct Way {
     engine::Vec3 to;
     float metres = 0;
     int heading = 0;  // 0..7, north first (glyphs.h)
+    friend bool operator==(const Way&, const Way&) = default;
 };
 
 struct ObjectiveView {
@@ -28,6 +29,7 @@ struct ObjectiveView {
     // Set while the player is outside the farm's edge: where home is.
     std::optional<Way> home;
     std::string home_name;
+    friend bool operator==(const ObjectiveView&, const ObjectiveView&) = default;
 };
 
 // The current objective; nullopt when the scene publishes none that is up and the player is home.

@@ -45,11 +45,13 @@ struct LabelView {
     // The canvas row it is placed on, when it is placed: labels side by side on one row (a
     // caption and its figure) read as one line.
     std::optional<float> row;
+    friend bool operator==(const LabelView&, const LabelView&) = default;
 };
 
 struct BarView {
     std::string name;
     float fill = 0;  // 0..1
+    friend bool operator==(const BarView&, const BarView&) = default;
 };
 
 // What a button does, as far as the front end's own keys care.
@@ -67,12 +69,14 @@ struct ButtonView {
     int career_level = -1;  // its place in the career's level list, for a career level's button
     bool lit = false;       // its shine effect runs
     bool focused = false;   // set by the session: Enter presses it
+    friend bool operator==(const ButtonView&, const ButtonView&) = default;
 };
 
 struct ElementsView {
     std::vector<LabelView> labels;
     std::vector<BarView> bars;
     std::vector<ButtonView> buttons;
+    friend bool operator==(const ElementsView&, const ElementsView&) = default;
 };
 
 struct PanelView {
@@ -82,6 +86,7 @@ struct PanelView {
     engine::Ref<engine::PointerEventTrigger> tap;
     // The columns its widest rich text wraps at: the box is that wide. 0 when it has none.
     std::size_t width = 0;
+    friend bool operator==(const PanelView&, const PanelView&) = default;
 };
 
 struct CutsceneView {
@@ -89,6 +94,7 @@ struct CutsceneView {
     std::string line;  // the narration line for now, may be empty
     double time = 0;
     double length = 0;
+    friend bool operator==(const CutsceneView&, const CutsceneView&) = default;
 };
 
 struct StatusView {
@@ -100,6 +106,7 @@ struct StatusView {
     int heading = 0;                  // the player's body, 0..7 (glyphs.h)
     bool paused = false;              // the scene's pause panel is up
     std::string music;                // the track sounding on the scene's music player
+    friend bool operator==(const StatusView&, const StatusView&) = default;
 };
 
 struct UiView {
@@ -118,6 +125,7 @@ struct UiView {
     std::vector<ButtonView>& key_layer() { return panel ? panel->elements.buttons : hud.buttons; }
     // Whether the scene has a map to show: something to follow (the player, a camera, a cutscene).
     bool map = true;
+    friend bool operator==(const UiView&, const UiView&) = default;
 };
 
 class HotkeyMemory {

@@ -12,21 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/core/focus.h"
 #include "app/play/canvas.h"
 #include "platform/engine/engine.h"
 
 namespace furrow::app::play {
 
-struct MapFocus {
-    engine::Vec3 position;
-    // What the view follows: the player's body, else the current camera's focus, else the
-    // current cutscene's; null when none of them is there (the map then shows the origin).
-    engine::Object* body = nullptr;  // set only for the player's body
-    float units_per_row = 1.0f;      // from the current camera's zoom
-    std::string source;              // "player", "camera", "cutscene" or "origin"
-};
-
-MapFocus find_focus(engine::Engine& engine);
+using core::find_focus;
+using core::MapFocus;
 
 struct MapMark {
     engine::Vec3 at;

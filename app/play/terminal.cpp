@@ -160,7 +160,9 @@ std::string Terminal::unusable() {
 
 Terminal::Terminal() {
     g_have_saved_modes = ::tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;
-    std::setlocale(LC_ALL, "");
+    // Only the characters: numbers written to the log, the store and a recording keep the C
+    // locale's decimal point whatever the player's language (a comma would not read back).
+    std::setlocale(LC_CTYPE, "");
     initscr();
     cbreak();
     noecho();

@@ -45,7 +45,8 @@ json buttons_json(const std::vector<core::ButtonView>& buttons) {
                        {"held", b.held},
                        {"locked", b.locked},
                        {"chosen", b.chosen},
-                       {"lit", b.lit}});
+                       {"lit", b.lit},
+                       {"focused", b.focused}});
     }
     return out;
 }
@@ -163,7 +164,7 @@ void Page::player_acted() {
     if (bot_) bot_->take_over(*core_);
 }
 
-void Page::animation_frame(double now_ms) {
+int Page::animation_frame(double now_ms) {
     const double elapsed = last_ms_ ? std::max(0.0, now_ms - *last_ms_) / 1000 : 0.0;
     last_ms_ = now_ms;
     if (quit_ == QuitState::saving) {
@@ -171,18 +172,23 @@ void Page::animation_frame(double now_ms) {
         if (!host_->prefs().syncing()) quit_ = QuitState::done;
         core_->read_messages();
     }
-    if (quit_ != QuitState::playing) return;
+    if (quit_ != QuitState::playing) return -1;
+    int stepped = 0;
     if (!bot_ || !bot_->playing()) {
-        core_->real_time(elapsed);
+        stepped = core_->real_time(elapsed);
         settle_quit();
-        return;
+    } else {
+        // The bot's pace. A page slower than it plays it slower, rather than in bursts that stall it.
+        bot_steps_.add(elapsed, core_->frozen());
+        for (int ticks = 0; ticks < PageBot::kMostTicks && bot_steps_.take(); ++ticks)
+            for (int i = 0; i < bot_->frames_per_step() && quit_ == QuitState::playing && !core_->frozen(); ++i) {
+                step();
+                ++stepped;
+            }
+        bot_steps_.stepped(bot_steps_.due());
     }
-    // The bot's pace. A page slower than it plays it slower, rather than in bursts that stall it.
-    bot_steps_.add(elapsed, core_->frozen());
-    for (int ticks = 0; ticks < PageBot::kMostTicks && bot_steps_.take(); ++ticks)
-        for (int i = 0; i < bot_->frames_per_step() && quit_ == QuitState::playing && !core_->frozen(); ++i)
-            step();
-    bot_steps_.stepped(bot_steps_.due());
+    if (stepped == 0 && (quit_ != QuitState::playing || core_->frozen() || core_->finished())) return -1;
+    return stepped;
 }
 
 std::string Page::press(std::string_view name) {
@@ -281,6 +287,49 @@ void Page::shut_down() {
     core_->read_messages();
 }
 
+Page::SceneMarks Page::scene_marks() {
+    engine::Engine& engine = host_->engine();
+    SceneMarks m;
+    m.ui = core_->ui();
+    const core::PhoneView phone = core::read_phone(engine);
+    m.screen = phone.top();
+    m.advert = phone.advert.has_value();
+    for (const engine::BannerOnScreen& b : phone.banners)
+        m.banners.emplace_back(b.serial, b.visible, static_cast<int>(b.position));
+    if (const scenes::OverlayDescription* overlays = scenes::published_overlays(engine)) {
+        const auto up = [](const engine::ObjectRef& o) { return o && o->active_in_hierarchy(); };
+        m.overlays = {up(overlays->cookie_question), up(overlays->no_internet), up(overlays->advert_countdown)};
+    }
+    engine::PrefsStore& store = host_->prefs();
+    m.save = {store.dirty(), store.syncing(), store.saves(), store.failed_saves()};
+    const auto& lines = core_->messages().lines();
+    m.messages = lines.size();
+    if (!lines.empty()) m.last_message = lines.back().text;
+    m.note = core_->message();
+    m.held = core_->held_buttons().size();
+    m.quit = quit_state();
+    m.background = engine.in_background();
+    if (bot_) m.bot = {bot_->playing(), bot_->last(), bot_->lines().size()};
+    m.picture_sources = picture_.sources(engine, m.ui);
+    return m;
+}
+
+std::uint64_t Page::view() {
+    SceneMarks marks = scene_marks();
+    // An advert on screen counts its seconds down: it changes every frame.
+    if (viewed_marks_ && *viewed_marks_ == marks && !marks.advert) return picture_.version();
+    viewed_scene_ = scene_json();
+    viewed_picture_ = picture_.picture(host_->engine(), core_->ui(), without_clock(viewed_scene_));
+    viewed_marks_ = std::move(marks);
+    ++views_built_;
+    return picture_.version();
+}
+
+std::string Page::whole_picture() {
+    PictureExport whole = picture_;
+    return whole.picture(host_->engine(), core_->ui(), {}, true);
+}
+
 std::string Page::scene_json() {
     engine::Engine& engine = host_->engine();
     const core::UiView& ui_ = core_->ui();
@@ -333,8 +382,12 @@ std::string Page::scene_json() {
 
     const core::PhoneView phone = core::read_phone(engine);
     json answers = json::array();
+    json answer_keys = json::object();
     for (const core::PhoneAnswer& a : core::phone_answers())
-        if (a.screen == phone.top()) answers.push_back(a.word);
+        if (a.screen == phone.top()) {
+            answers.push_back(a.word);
+            answer_keys[std::string(a.word)] = a.key ? std::string(1, a.key) : std::string("Esc");
+        }
     json advert = nullptr;
     if (phone.advert) {
         const engine::FullScreenAdOnScreen& ad = *phone.advert;
@@ -351,7 +404,11 @@ std::string Page::scene_json() {
                            {"width", b.size.width},
                            {"height", b.size.height},
                            {"test", b.test}});
-    out["phone"] = {{"screen", core::screen_name(phone.top())}, {"answers", answers}, {"advert", advert}, {"banners", banners}};
+    out["phone"] = {{"screen", core::screen_name(phone.top())},
+                    {"answers", answers},
+                    {"answer_keys", answer_keys},
+                    {"advert", advert},
+                    {"banners", banners}};
 
     engine::PrefsStore& store = host_->prefs();
     out["save"] = {{"synced", !store.dirty() && !store.syncing()},
@@ -364,6 +421,8 @@ std::string Page::scene_json() {
     for (std::size_t i = lines.size() > kMessagesShown ? lines.size() - kMessagesShown : 0; i < lines.size(); ++i)
         messages.push_back(lines[i].text);
     out["messages"] = messages;
+    out["note"] = core_->message();
+    out["held"] = core_->held_buttons();
     out["bot"] = bot_ ? json{{"playing", bot_->playing()},
                              {"speed", bot_->speed()},
                              {"last", bot_->last()},

@@ -10,9 +10,10 @@
 // scene_json() is what the bot and the terminal read: the scene, the pause and background state,
 // the status fields and the coins, the objective, the labels, bars and buttons outside any panel,
 // the topmost panel with its own (a button: its object's name, which press() takes, its caption,
-// whether it can be pressed now), the cutscene, the panels the splash's services lay over every
-// scene, the phone's own screens with the answers they take, the saves and whether the last one
-// is stored, the latest player messages and where quitting stands.
+// whether it can be pressed now, whether Enter presses it), the cutscene, the panels the splash's
+// services lay over every scene, the phone's own screens with the answers they take and the key
+// that gives each, the saves and whether the last one is stored, the latest player messages, the
+// short note for the player (`note`), the buttons held down (`held`) and where quitting stands.
 //
 // With `?autoplay` the career bot plays first (page_bot.h), at its own pace, until it is done or
 // the player takes over by any input of their own; scene_json()'s "bot" says whether it plays and
@@ -30,6 +31,7 @@
 // release_all() lets go of everything, as hiding the page does. controls_json() reads back the
 // steering, throttle and brake the last frame played with; frames_json() the frame statistics.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,12 +39,14 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/core/log_pane.h"
 #include "app/core/play_core.h"
 #include "app/core/recorder.h"
 #include "app/game_host.h"
+#include "app/web/picture.h"
 
 namespace furrow::app::web {
 
@@ -71,7 +75,9 @@ public:
     ~Page();
 
     // An animation frame at NOW milliseconds of the page's clock: the frames due since the last.
-    void animation_frame(double now_ms);
+    // Returns the frames stepped, or -1 when the game takes no frames now (a question holds it,
+    // it is quitting or has ended), so the page knows when what it draws answers the last input.
+    int animation_frame(double now_ms);
     // Exactly one frame of 1/60 s, as an animation frame that owed one: for tests.
     void step();
 
@@ -81,7 +87,6 @@ public:
     // A phone screen's answer: "close-ad", "consent" or "decline", "allow" or "deny".
     std::string answer(std::string_view word);
     void set_hidden(bool hidden);
-
     // A key the game has a use for: true, and it went down or came up.
     bool key(std::string_view name, bool down);
     void stick(float x, float z);
@@ -98,9 +103,24 @@ public:
     void confirm_quit(bool yes);
     QuitState quit_state() const;
 
+    // What the page draws, read after its frames: the scene (scene_json() without its clock) and
+    // the picture (picture.h). Both are built again only when something they show may have
+    // changed (the UI read, the phone's screens, the saves, the messages, the picture's sources),
+    // so an idle page serialises nothing. Returns the picture's version, which moves only when
+    // what they say changed.
+    std::uint64_t view();
+    const std::string& viewed_scene() const { return viewed_scene_; }
+    const std::string& viewed_picture() const { return viewed_picture_; }
+    // Every trail's marks from its first, the page's own picture left as it stands.
+    std::string whole_picture();
+    // How often view() built the scene and the picture: for tests.
+    std::uint64_t views_built() const { return views_built_; }
+
     std::string recording() const { return recorder_.script(); }
     const core::LogPane& log() const { return log_pane_; }
     GameHost& host() { return *host_; }
+    // What the player can read and press now, with each button's key.
+    const core::UiView& ui() const { return core_->ui(); }
 
 private:
     Page() = default;
@@ -109,6 +129,24 @@ private:
     void shut_down();
     // Why input is refused now, or "" while the game plays.
     std::string not_playing() const;
+    // What scene_json() shows but the clock, in a form compared without serialising it.
+    struct SceneMarks {
+        core::UiView ui;
+        core::PhoneScreen screen = core::PhoneScreen::none;
+        bool advert = false;
+        std::vector<std::tuple<int, bool, int>> banners;  // serial, visible, position
+        std::array<bool, 3> overlays{};
+        std::tuple<bool, bool, std::uint64_t, std::uint64_t> save;
+        std::size_t messages = 0;
+        std::string last_message, note;
+        std::size_t held = 0;
+        QuitState quit = QuitState::playing;
+        bool background = false;
+        std::tuple<bool, std::string, std::size_t> bot;  // playing, what it last did, its lines
+        std::uint64_t picture_sources = 0;
+        friend bool operator==(const SceneMarks&, const SceneMarks&) = default;
+    };
+    SceneMarks scene_marks();
     // Input of the player's own: a bot still playing stops.
     void player_acted();
 
@@ -123,6 +161,10 @@ private:
     std::optional<double> last_ms_;
     // Playing, asking (the core's own question is up) or saving and done once shut down.
     QuitState quit_ = QuitState::playing;
+    PictureExport picture_;
+    std::optional<SceneMarks> viewed_marks_;
+    std::string viewed_scene_, viewed_picture_;
+    std::uint64_t views_built_ = 0;
 };
 
 }  // namespace furrow::app::web

@@ -1,6 +1,8 @@
 // The page around the game (page.h): it loads the saved progress before the first frame, takes
 // the site's lock, starts the game from the address's options, steps it on animation frames,
-// draws what scene() says as HTML text with buttons, and offers window.furrow to tests and tools.
+// draws it on a canvas (view.js) only when the picture changed or something on it still moves,
+// plays it by touch, mouse and keys (controls.js) and sound (sound.js), and offers window.furrow
+// to tests and tools.
 // Linked into furrow.js after the runtime, so the file system and the storage helpers are at hand.
 (function () {
   const DATA_DIR = '/furrow';
@@ -36,207 +38,198 @@
     screen('Furrow did not start', [why]);
   }
 
-  // --- drawing the scene ---
+  // --- the game on the canvas ---
 
-  const sections = {};
-  function section(id) {
-    if (!sections[id]) {
-      sections[id] = {node: element('div', {id: id}), signature: null};
-    }
-    return sections[id];
+  const stats = {samples: [], redraws: 0, frames: 0};
+  const STAT_SAMPLES = 600;
+  function statOf(list, q) {
+    if (!list.length) return null;
+    const sorted = list.slice().sort(function (a, b) { return a - b; });
+    return Math.round(sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] * 1000) / 1000;
   }
-  // Redraws a part of the page only when what it shows has changed, so a button stays the same
-  // element between a press of the pointer and its release.
-  function draw(id, signature, build) {
-    const s = section(id);
-    if (s.signature === signature) return;
-    s.signature = signature;
-    s.node.replaceChildren(...build().filter(Boolean));
-  }
-
-  function buttonsOf(list) {
-    return list.map(function (b) {
-      return element('button', {
-        'data-name': b.name, disabled: !b.pressable, class: b.chosen ? 'chosen' : null,
-        text: b.caption + (b.locked ? ' (locked)' : '') + (b.held ? ' (hold)' : ''),
-        onclick: function () { press(b.name); },
-      });
-    });
-  }
-
-  function elementsOf(e) {
-    return [
-      ...e.labels.filter(function (l) { return l.text !== ''; }).map(function (l) {
-        return element('div', {class: 'label', 'data-name': l.name, text: l.text});
-      }),
-      ...e.bars.map(function (b) {
-        const bar = element('span', {class: 'bar'}, [element('span', {style: 'width:' + Math.round(b.fill * 100) + '%'})]);
-        return element('div', {}, [element('span', {text: b.name + ' '}), bar]);
-      }),
-      e.buttons.length ? element('div', {class: 'buttons'}, buttonsOf(e.buttons)) : null,
-    ];
-  }
-
-  function saveText(save) {
-    if (save.failed > 0 && !save.synced && save.error) return 'Progress not saved: ' + save.error;
-    if (save.syncing) return 'Saving…';
-    return save.synced ? 'Saved' : 'Not saved yet';
-  }
-
-  function render(s) {
-    const st = s.status;
-    const status = [
-      s.scene, st.level && 'Level ' + st.level.trim(), st.timer && 'Time ' + st.timer.trim(),
-      st.coins !== '' && 'Coins ' + st.coins.trim(), st.speed_kmh !== null && Math.round(st.speed_kmh) + ' km/h',
-      st.music && 'Music: ' + st.music, s.paused && 'PAUSED', saveText(s.save),
-    ].filter(Boolean);
-    draw('header', JSON.stringify([status, s.quit]), function () {
-      return [element('header', {}, [
-        element('h1', {text: 'Furrow'}),
-        element('div', {class: 'status'}, status.map(function (t) { return element('span', {text: t}); })),
-        element('button', {id: 'quit', text: 'Quit', disabled: s.quit !== 'playing', onclick: function () { call.quit(0); }}),
-      ])];
-    });
-
-    const top = s.phone.banners.filter(function (b) { return b.position.indexOf('top') === 0; });
-    const bottom = s.phone.banners.filter(function (b) { return b.position.indexOf('top') !== 0; });
-    const banner = function (b) {
-      return element('div', {class: 'banner', text: (b.test ? 'Test Ad ' : 'Ad ') + b.width + 'x' + b.height});
+  // The page's own cost per animation frame over the latest frames: the whole of it (the game's
+  // steps, reading what changed, drawing) and the drawing (reading the picture and painting it,
+  // over the frames that drew). The game's steps alone are the play core's (frames()).
+  function frameStats() {
+    const all = stats.samples.map(function (s) { return s.step + s.draw; });
+    const drawn = stats.samples.filter(function (s) { return s.drew; }).map(function (s) { return s.draw; });
+    return {
+      frames: stats.frames, redraws: stats.redraws, samples: stats.samples.length,
+      frame_ms: {p50: statOf(all, 0.5), p99: statOf(all, 0.99), max: statOf(all, 1)},
+      drawing_ms: {p50: statOf(drawn, 0.5), p99: statOf(drawn, 0.99), max: statOf(drawn, 1)},
     };
-    draw('banners-top', JSON.stringify(top), function () { return top.map(banner); });
-    draw('banners-bottom', JSON.stringify(bottom), function () { return bottom.map(banner); });
-
-    draw('quit-screen', s.quit + saveText(s.save), function () {
-      if (s.quit === 'asking')
-        return [element('div', {class: 'box notice'}, [
-          element('h2', {text: 'Quit Furrow?'}), element('p', {text: 'Your progress is saved as you go.'}),
-          element('button', {text: 'Yes, quit', onclick: function () { call.quit(1); }}),
-          element('button', {text: 'No, play on', onclick: function () { call.quit(2); }}),
-        ])];
-      if (s.quit === 'saving') return [element('div', {class: 'box'}, [element('p', {text: 'Saving your progress…'})])];
-      if (s.quit === 'done')
-        return [element('div', {class: 'box'}, [
-          element('h2', {text: 'Furrow has stopped'}),
-          element('p', {text: s.save.synced ? 'Your progress is kept in this browser.' : saveText(s.save)}),
-          element('button', {text: 'Play again', onclick: function () { location.reload(); }}),
-        ])];
-      return [];
-    });
-
-    draw('objective', JSON.stringify(s.objective), function () {
-      const o = s.objective;
-      if (!o) return [];
-      return [element('div', {class: 'box'}, [
-        element('strong', {text: o.text}), o.way && element('span', {text: '  ' + o.way}),
-        o.home && element('div', {text: 'Home: ' + o.home}),
-      ])];
-    });
-
-    draw('cutscene', JSON.stringify(s.cutscene && [s.cutscene.title, s.cutscene.line]), function () {
-      const c = s.cutscene;
-      if (!c) return [];
-      return [element('div', {class: 'box'}, [element('em', {text: c.title}), c.line && element('p', {text: c.line})])];
-    });
-
-    draw('hud', JSON.stringify([s.labels, s.bars, s.buttons]), function () { return elementsOf(s); });
-
-    draw('panel', JSON.stringify(s.panel), function () {
-      const p = s.panel;
-      if (!p) return [];
-      return [element('div', {class: 'box', id: 'panel'}, [
-        element('h2', {text: p.title}), ...elementsOf(p),
-        p.tap && element('button', {'data-name': p.tap, text: 'Close', onclick: function () { press(p.tap); }}),
-      ])];
-    });
-
-    const ad = s.phone.advert;
-    draw('phone', JSON.stringify([s.phone.screen, s.phone.answers, ad && [ad.format, ad.test, ad.rewarded]]), function () {
-      const answers = element('div', {}, s.phone.answers.map(function (word) {
-        const words = {'close-ad': 'Close', consent: 'Consent', decline: 'Do not consent', allow: 'Allow', deny: 'Ask App Not to Track'};
-        return element('button', {'data-answer': word, text: words[word] || word, onclick: function () { answer(word); }});
-      }));
-      switch (s.phone.screen) {
-        case 'advert':
-          return [element('div', {class: 'box phone', id: 'advert'}, [
-            element('h2', {text: (ad.test ? 'Test Ad: ' : 'Advert: ') + ad.format}),
-            element('p', {id: 'advert-time'}), answers,
-          ])];
-        case 'consent_form':
-        case 'privacy_options':
-          return [element('div', {class: 'box phone'}, [
-            element('h2', {text: s.phone.screen === 'consent_form' ? 'Your privacy choices' : 'Privacy options'}),
-            element('p', {text: 'Our partners would like to show you personalised adverts.'}), answers,
-          ])];
-        case 'tracking':
-          return [element('div', {class: 'box phone'}, [
-            element('h2', {text: 'Allow “Furrow” to track your activity across other companies’ apps and websites?'}),
-            answers,
-          ])];
-        case 'background':
-          return [element('div', {class: 'box phone'}, [element('p', {text: 'The game is in the background.'})])];
-      }
-      return [];
-    });
-    if (ad) {
-      const time = document.getElementById('advert-time');
-      if (time)
-        time.textContent = ad.reward_pending ? 'Reward in ' + Math.ceil(ad.seconds_to_reward) + ' s'
-                                             : ad.rewarded ? 'Reward earned' : '';
-    }
-
-    draw('messages', JSON.stringify(s.messages), function () {
-      return [element('div', {class: 'messages'}, s.messages.map(function (m) { return element('div', {text: m}); }))];
-    });
   }
 
-  function layout() {
-    const log = element('pre', {class: 'log', id: 'log'});
-    const details = element('details', {}, [element('summary', {text: 'Engine log'}), log]);
-    details.addEventListener('toggle', function () { if (details.open) log.textContent = call.log(); });
-    root.replaceChildren(
-      section('header').node, section('banners-top').node, section('quit-screen').node, section('phone').node,
-      section('objective').node, section('cutscene').node, section('panel').node, section('hud').node,
-      section('banners-bottom').node, section('messages').node, details);
-  }
-
-  // --- the game ---
+  let view = null;  // the scene and picture last drawn
+  let dirty = true;
+  // Input the game has yet to answer: until a frame has stepped after it, what is drawn is the
+  // screen before it, and a tap at its rectangles would land on what moves away.
+  let answerDue = false;
+  function acted() { dirty = true; answerDue = true; }
 
   function press(name) {
     const why = call.press(name);
     if (why) console.info('furrow: ' + why);
+    else furrowSound.click();
+    acted();
     return why;
   }
   function answer(word) {
     const why = call.answer(word);
     if (why) console.info('furrow: ' + why);
+    else furrowSound.click();
+    acted();
     return why;
+  }
+  // What a finger, the mouse and the keys do to the game (the play core's input, page.h).
+  let steered = 0, throttled = 0;
+  const actions = {
+    tap: function (kind, name) {
+      if (kind === 'button' || kind === 'tap') press(name);
+      else if (kind === 'answer') answer(name);
+      else if (name === 'quit') { call.quit(0); furrowSound.click(); }
+      else if (name === 'quit-yes') call.quit(1);
+      else if (name === 'quit-no') call.quit(2);
+      else if (name === 'play-again') location.reload();
+      acted();
+    },
+    key: function (name, down) {
+      const took = call.key(name, down ? 1 : 0) === 1;
+      if (took) acted();
+      return took;
+    },
+    analog: function (x, z, stick) {
+      if (stick) call.stick(x, z);
+      else {
+        if (x !== steered) call.steer(x);
+        if (z !== throttled) call.throttle(z);
+      }
+      steered = x;
+      throttled = z;
+    },
+    touch: function (name, phase) {
+      const why = call.touch(name, phase);
+      if (why) console.info('furrow: ' + why);
+      else if (phase === 'down') furrowSound.click();
+      acted();
+      return why;
+    },
+    releaseAll: function () {
+      call.releaseAll();
+      steered = throttled = 0;
+      dirty = true;
+    },
+    zoom: function (f) { furrowView.zoom(f); dirty = true; },
+  };
+
+  // The scene as scene() gives it to tests and tools: each button with its rectangle on screen
+  // in CSS pixels (none while it is not drawn), the phone's answers and the page's own buttons
+  // with theirs, the controls on screen, the frame statistics and the sound.
+  function sceneWithRects() {
+    const s = JSON.parse(call.scene());
+    if (!s) return 'null';
+    // After input, no rectangle is given until the game's answer is drawn (a tap at one would
+    // land on what was there).
+    const drawn = !dirty && !answerDue;
+    const rects = drawn ? furrowView.rects() : [];
+    s.page_drawn = drawn;
+    const rectOf = function (kind, name) {
+      const r = rects.find(function (r) { return r.kind === kind && r.name === name; });
+      return r ? {x: r.x, y: r.y, width: r.width, height: r.height} : null;
+    };
+    for (const b of s.buttons.concat(s.panel ? s.panel.buttons : [])) b.rect = rectOf('button', b.name);
+    if (s.panel && s.panel.tap) s.panel.tap_rect = rectOf('tap', s.panel.tap);
+    s.phone.answer_rects = {};
+    for (const word of s.phone.answers) s.phone.answer_rects[word] = rectOf('answer', word);
+    s.page = {
+      rects: rects.filter(function (r) { return r.kind === 'page'; }).map(function (r) {
+        return {name: r.name, x: r.x, y: r.y, width: r.width, height: r.height};
+      }),
+      controls: rects.filter(function (r) { return r.kind === 'control'; }).map(function (r) {
+        return {name: r.name, x: r.x, y: r.y, width: r.width, height: r.height};
+      }),
+      held: furrowControls.held(),
+      keys: furrowControls.keys(),
+      pointer_trail: furrowControls.trail(),
+      input: furrowControls.input(),
+      screen: furrowView.size(),
+      character: furrowView.character(),
+    };
+    s.frame_stats = frameStats();
+    s.frame_stats.simulation = JSON.parse(call.frames());
+    s.controls = JSON.parse(call.controls());
+    s.sound = furrowSound.state();
+    return JSON.stringify(s);
   }
 
   function run() {
-    layout();
-    let frames = 0;
+    root.replaceChildren();
+    document.body.classList.add('playing');
+    const canvas = document.createElement('canvas');
+    canvas.id = 'screen';
+    canvas.setAttribute('aria-label', 'Furrow');
+    root.appendChild(canvas);
+    furrowView.attach(canvas);
+    furrowControls.attach(canvas, furrowView, actions, function () { dirty = true; });
+    // The browser lets a page sound only once the player has touched it.
+    const wake = function () { furrowSound.start(); };
+    window.addEventListener('pointerdown', wake, true);
+    window.addEventListener('keydown', wake, true);
+    window.addEventListener('resize', function () { furrowView.fit(); dirty = true; });
+
+    let version = -1, busy = false, last = null;
     const tick = function (now) {
-      const before = api.firstFrameMs;
-      call.frame(now);
-      const scene = JSON.parse(call.scene());
-      if (before === null && scene.frame > 0) api.firstFrameMs = performance.now();
-      if (frames++ % 3 === 0 || scene.quit !== 'playing') render(scene);
+      const begin = performance.now();
+      const frames = call.frame(now);
+      const stepped = performance.now();
+      if (answerDue && frames !== 0) {  // a frame has answered the input, or none can come
+        answerDue = false;
+        dirty = true;
+      }
+      const v = call.view();
+      if (api.firstFrameMs === null && v > 0) api.firstFrameMs = performance.now();
+      if (v !== version) {
+        version = v;
+        const picture = JSON.parse(call.viewedPicture());
+        furrowView.take(picture);
+        if (furrowView.wantsWhole()) furrowView.takeWhole(JSON.parse(call.wholePicture()));
+        view = {scene: JSON.parse(call.viewedScene()), picture: picture};
+        dirty = true;
+      }
+      let drew = false;
+      if (view && (dirty || busy)) {
+        const dt = last === null ? 0 : Math.min(0.1, (now - last) / 1000);
+        busy = furrowView.draw(view.scene, view.picture, {down: furrowControls.down(), keys: true}, now, dt);
+        dirty = false;
+        drew = true;
+        stats.redraws++;
+      }
+      if (view) furrowSound.update(view.scene, view.picture);
+      const end = performance.now();
+      last = now;
+      stats.frames++;
+      stats.samples.push({step: stepped - begin, draw: end - stepped, drew: drew});
+      if (stats.samples.length > STAT_SAMPLES) stats.samples.shift();
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-    document.addEventListener('visibilitychange', function () { call.hidden(document.hidden ? 1 : 0); });
+    document.addEventListener('visibilitychange', function () { call.hidden(document.hidden ? 1 : 0); dirty = true; });
   }
 
   async function start() {
     call = {
       open: Module.cwrap('furrow_page_open', 'string', ['string', 'number', 'number']),
-      frame: Module.cwrap('furrow_page_frame', null, ['number']),
+      frame: Module.cwrap('furrow_page_frame', 'number', ['number']),
       scene: Module.cwrap('furrow_page_scene', 'string', []),
       press: Module.cwrap('furrow_page_press', 'string', ['string']),
       answer: Module.cwrap('furrow_page_answer', 'string', ['string']),
       hidden: Module.cwrap('furrow_page_hidden', null, ['number']),
       quit: Module.cwrap('furrow_page_quit', null, ['number']),
       recording: Module.cwrap('furrow_page_recording', 'string', []),
+      view: Module.cwrap('furrow_page_view', 'number', []),
+      viewedScene: Module.cwrap('furrow_page_viewed_scene', 'string', []),
+      viewedPicture: Module.cwrap('furrow_page_viewed_picture', 'string', []),
+      wholePicture: Module.cwrap('furrow_page_whole_picture', 'string', []),
       log: Module.cwrap('furrow_page_log', 'string', []),
       key: Module.cwrap('furrow_page_key', 'number', ['string', 'number']),
       stick: Module.cwrap('furrow_page_stick', null, ['number', 'number']),
@@ -279,7 +272,11 @@
   }
 
   Object.assign(api, {
-    scene: function () { return call ? call.scene() : 'null'; },
+    scene: function () { return call && api.state === 'running' ? sceneWithRects() : call ? call.scene() : 'null'; },
+    // What the farm is drawn from, every trail from its first mark.
+    picture: function () { return call ? call.wholePicture() : 'null'; },
+    frameStats: function () { return frameStats(); },
+    sound: function () { return furrowSound.state(); },
     press: function (name) { return call ? press(String(name)) : 'the game is not running'; },
     answer: function (word) { return call ? answer(String(word)) : 'the game is not running'; },
     recording: function () { return call ? call.recording() : ''; },

@@ -62,9 +62,7 @@ EMSCRIPTEN_KEEPALIVE const char* furrow_page_open(const char* query, int storage
     return hand_out(page ? std::string() : error);
 }
 
-EMSCRIPTEN_KEEPALIVE void furrow_page_frame(double now_ms) {
-    if (page) page->animation_frame(now_ms);
-}
+EMSCRIPTEN_KEEPALIVE int furrow_page_frame(double now_ms) { return page ? page->animation_frame(now_ms) : -1; }
 
 EMSCRIPTEN_KEEPALIVE const char* furrow_page_scene() { return hand_out(page ? page->scene_json() : "null"); }
 
@@ -130,5 +128,16 @@ EMSCRIPTEN_KEEPALIVE const char* furrow_page_log() {
                    line.fold_mark() + "\n";
     return hand_out(std::move(out));
 }
+
+// The scene and the picture for the page to draw (page.h: view()); the picture's version, which
+// the page redraws on.
+EMSCRIPTEN_KEEPALIVE double furrow_page_view() { return page ? static_cast<double>(page->view()) : 0; }
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_viewed_scene() {
+    return page && !page->viewed_scene().empty() ? page->viewed_scene().c_str() : "null";
+}
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_viewed_picture() {
+    return page && !page->viewed_picture().empty() ? page->viewed_picture().c_str() : "null";
+}
+EMSCRIPTEN_KEEPALIVE const char* furrow_page_whole_picture() { return hand_out(page ? page->whole_picture() : "null"); }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // What the menu scene tells the terminal front end and the career bot about itself.
 
+#include "game/TractorCatalogue.h"
 #include "scenes/description.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/menu/menu.h"
@@ -40,6 +41,7 @@ void publish_description(Engine& engine, const MainMenu& main, const LevelLists&
     append(d.level_markers, markers(lists.cargo));
     for (engine::Button* b : characters.buttons)
         d.choice_marks.emplace_back(b->object().child(0));
+    d.character_buttons = {characters.buttons.begin(), characters.buttons.end()};
     d.steering_buttons = {{main.ControlsSetting1, engine::ControlMode::steering_wheel},
                           {main.ControlsSetting2, engine::ControlMode::touch_buttons}};
     d.accept_button = main.PrivacyAccept;
@@ -57,6 +59,8 @@ void publish_description(Engine& engine, const MainMenu& main, const LevelLists&
     d.price_label = shop.manager->PriceText;
     d.shop_coins_label = shop.manager->CoinTxt;
     d.shop_models = {shop.manager->Tractors.begin(), shop.manager->Tractors.end()};
+    for (const TractorModel& model : kTractors)
+        d.shop_model_paints.emplace_back(model.colour);
 }
 
 }  // namespace furrow::scenes::menu

@@ -76,6 +76,18 @@ async function answer(page, word) {
 async function shot(page, name) {
   await page.screenshot({path: path.join(shots, name + '.png'), fullPage: true});
 }
+// A click of the mouse in the middle of a rectangle the page drew.
+async function click(page, rect) {
+  assert.ok(rect, 'nothing drawn to click');
+  await page.mouse.click(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+function button_rect(s, name) {
+  const b = s.buttons.concat(s.panel ? s.panel.buttons : []).find((b) => b.name === name);
+  return b && b.rect;
+}
+function page_rect(s, name) {
+  return s.page.rects.find((r) => r.name === name) || null;
+}
 
 // The saved progress RECORDING leaves when the native `furrow run` replays it on a fresh store.
 function replayed(recording) {
@@ -94,7 +106,7 @@ function replayed(recording) {
 async function to_the_menu(page) {
   let s = await until(page, (s) => s.phone.screen === 'advert' || s.phone.screen === 'consent_form');
   if (s.phone.screen === 'consent_form') {
-    await page.waitForSelector('button[data-answer="consent"]', WAIT);
+    await until(page, (s) => s.phone.answer_rects.consent);
     await shot(page, 'consent-form');
     await answer(page, 'consent');
     await until(page, (s) => s.phone.screen === 'advert');
@@ -113,8 +125,9 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   assert.strictEqual(await page.evaluate(() => window.furrow.state), 'running');
   let s = await until(page, (s) => s.overlays.cookie_question);
   assert.strictEqual(s.scene, 'Splash');
+  s = await until(page, (s) => s.panel && s.panel.buttons.some((b) => b.name === 'yesButton' && b.rect));
   await shot(page, 'cookie-question');
-  await page.click('button[data-name="yesButton"]');
+  await click(page, button_rect(s, 'yesButton'));
 
   s = await to_the_menu(page);
   assert.strictEqual(s.scene, 'Menu');
@@ -123,7 +136,7 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   await press(page, 'WatchVideoForCoinsmain');
   s = await until(page, (s) => s.phone.screen === 'advert' && s.phone.advert.format === 'rewarded');
   assert.match(await page.evaluate(() => window.furrow.press('WatchVideoForCoinsmain')), /answer it first/);
-  await page.waitForSelector('#advert button[data-answer="close-ad"]', WAIT);
+  await until(page, (s) => s.phone.answer_rects['close-ad']);
   await shot(page, 'rewarded-advert');
   await until(page, (s) => s.phone.advert && s.phone.advert.rewarded);
   await answer(page, 'close-ad');
@@ -135,13 +148,11 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
   s = await until(page, (s, f) => s.frame > f + 30, frame);
   assert.strictEqual(s.phone.screen, 'none');
 
-  await page.click('#quit');
-  await until(page, (s) => s.quit === 'asking');
-  await page.waitForSelector('text=Quit Furrow?', WAIT);
+  await click(page, page_rect(s, 'quit'));
+  s = await until(page, (s) => s.quit === 'asking' && s.page.rects.some((r) => r.name === 'quit-yes'));
   await shot(page, 'quit-question');
-  await page.click('text=Yes, quit');
-  await until(page, (s) => s.quit === 'done');
-  await page.waitForSelector('text=Your progress is kept in this browser.', WAIT);
+  await click(page, page_rect(s, 'quit-yes'));
+  s = await until(page, (s) => s.quit === 'done' && s.save.synced && s.page.rects.some((r) => r.name === 'play-again'));
   await shot(page, 'quit-done');
   const recording = await page.evaluate(() => window.furrow.recording());
   const prefs = await page.evaluate(() => window.furrow.prefs());
@@ -174,17 +185,17 @@ test('the bot plays level 1 in the page at its pace, hands the page back, and th
   s = await until(page, (s) => !s.bot.playing, null, BOT_WAIT);
   assert.strictEqual(s.bot.lines.length, 1, JSON.stringify(s.bot));
   assert.match(s.bot.lines[0], /^level 1 completed in \d+\.\d s, coins 2000$/);
-  await page.waitForSelector('text=Bot: ' + s.bot.lines[0], WAIT);
-  await page.waitForSelector('text=The bot is done: play on by hand', WAIT);
+  await until(page, (s, line) => s.messages.includes('Bot: ' + line) && s.messages.includes('The bot is done: play on by hand'),
+              s.bot.lines[0]);
   // The coins were saved as the level completed (the menu's choices since wait for the next save).
   s = await until(page, (s) => s.coins === 2000 && s.save.saves > 0 && !s.save.syncing && s.save.failed === 0);
   await shot(page, 'bot-done');
   assert.match(await page.evaluate(() => window.furrow.prefs()), /"CoinStatus" 2000/);
 
   // The way on: the menu takes the player's buttons, at a player's pace.
-  await until(page, (s, name) => s.buttons.concat(s.panel ? s.panel.buttons : []).some((b) => b.name === name && b.pressable),
-              'ShopButton');
-  await page.click('button[data-name="ShopButton"]');
+  s = await until(page, (s, name) => s.buttons.concat(s.panel ? s.panel.buttons : []).some((b) => b.name === name && b.pressable && b.rect),
+                  'ShopButton');
+  await click(page, button_rect(s, 'ShopButton'));
   await until(page, (s) => s.panel && s.panel.buttons.some((b) => b.name === 'ShopBack'));
   await page.evaluate(() => window.furrow.quit());
   await page.evaluate(() => window.furrow.answerQuit(true));

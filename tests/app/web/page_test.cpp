@@ -155,6 +155,34 @@ TEST_F(PageTest, TheMenusCoinVideoPaysAThousandCoinsKeptForTheNextVisit) {
     EXPECT_THAT(recording, HasSubstr("\nclose-ad\n"));
 }
 
+TEST_F(PageTest, AnIdleMenuBuildsNoViewUntilSomethingOnItChanges) {
+    std::unique_ptr<Page> page = open();
+    to_the_menu(*page);
+    EXPECT_EQ(page->press("PrivacyAccept"), "");
+    until(*page, [](const json& s) { return has_button(s, "ShopButton"); });
+    // Settled: the notes have faded and the menu's music plays on.
+    for (int i = 0; i < 60 * 5; ++i) {
+        page->step();
+        page->view();
+    }
+    const std::uint64_t version = page->view(), built = page->views_built();
+    const auto frame = json::parse(page->scene_json())["frame"].get<std::uint64_t>();
+    for (int i = 0; i < 60 * 5; ++i) {
+        page->step();
+        EXPECT_EQ(page->view(), version);
+    }
+    EXPECT_EQ(page->views_built(), built);
+    EXPECT_GT(json::parse(page->scene_json())["frame"].get<std::uint64_t>(), frame + 60 * 4) << "the game steps on";
+
+    // The way on: a press opens the shop, and the next view says so.
+    EXPECT_EQ(page->press("ShopButton"), "");
+    page->step();
+    EXPECT_NE(page->view(), version);
+    EXPECT_GT(page->views_built(), built);
+    EXPECT_THAT(page->viewed_scene(), HasSubstr("ShopBack"));
+    EXPECT_THAT(page->viewed_picture(), HasSubstr("\"version\":" + std::to_string(page->view())));
+}
+
 // The bot's visit: level 1 played in the page's own frames, told as messages, recorded as a
 // player's inputs, and the page handed back to the player. The lookup is answered on the machine
 // at once, as a replay answers it, so both play the same frames.
