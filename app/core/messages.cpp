@@ -82,6 +82,7 @@ void PlayerLog::observe(engine::Engine& engine) {
                 add("Level " + std::to_string(unlocked + 1) + " is open to play.", MessageKind::gain);
             unlocked_ = unlocked;
         }
+        if (!started_ && !store.opening_problem().empty()) add(store.opening_problem(), MessageKind::warning);
         if (store.saves() > saves_ && started_) add("Progress saved.");
         if (store.failed_saves() > failed_saves_)
             add("Progress not saved: " + store.last_save_error(), MessageKind::warning);

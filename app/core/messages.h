@@ -1,8 +1,9 @@
 #pragma once
 // The player's message log: what happened in a player's words, apart from the engine log. Read
 // from the game once a frame: cutscene narration as it is spoken, the lines the scene announces
-// as its panels come up, coins earned and spent, levels opened, saves and failed saves; and the
-// front end's own notes. The engine log stays one key away (the full log view) and in --log FILE.
+// as its panels come up, coins earned and spent, levels opened, saves and failed saves, saved
+// progress that could not be read; and the front end's own notes. The engine log stays one key
+// away (the full log view) and in --log FILE.
 
 #include <cstdint>
 #include <deque>

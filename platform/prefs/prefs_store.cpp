@@ -162,8 +162,12 @@ PrefsStore PrefsStore::open(const fs::path& data_dir, Log& log) {
     if (const SetAside aside = set_aside(store.file_); aside.error == 0) {
         log.warning("saved progress could not be read (" + loaded.error + "); kept it as " + aside.name.string() +
                     " and started from defaults");
+        store.opening_problem_ = "Saved progress could not be read: it is kept as " + aside.name.filename().string() +
+                                 " and the game starts afresh.";
     } else {
         store.damaged_in_place_ = true;
+        store.opening_problem_ =
+            "Saved progress could not be read nor moved aside: the game starts afresh and will not save over it.";
         log.error("saved progress could not be read (" + loaded.error + ") nor moved aside (" +
                   errno_text(aside.error) + "); started from defaults and will not save over " + store.file_.string());
     }

@@ -98,6 +98,10 @@ public:
     std::uint64_t saves() const { return saves_; }
     std::uint64_t failed_saves() const { return failed_saves_; }
     const std::string& last_save_error() const { return last_save_error_; }
+    // Why the file could not be read when the store was opened, and what was done with it, in a
+    // player's words; empty when it read well or was not there. What a front end tells the player
+    // at the start, since the log is not theirs to read.
+    const std::string& opening_problem() const { return opening_problem_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -126,6 +130,7 @@ private:
     std::function<void()> syncing_started_;
     std::uint64_t version_ = 0;
     std::string last_save_error_;
+    std::string opening_problem_;
 };
 
 struct PrefsOpenResult {

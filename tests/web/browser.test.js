@@ -309,8 +309,9 @@ test('a damaged store in IndexedDB is kept aside and the game starts afresh', as
   await page.reload();
   await page.waitForFunction(() => window.furrow && window.furrow.state === 'running', null, WAIT);
   await page.waitForFunction(() => window.furrow.log().includes('kept it as /furrow/prefs.txt.damaged-1'), null, WAIT);
-  const s = await until(page, (s) => s.overlays.cookie_question);
-  assert.strictEqual(s.overlays.cookie_question, true, 'started from defaults');
+  // Started from defaults, and the player is told where the old progress went.
+  await until(page, (s) => s.overlays.cookie_question &&
+                           s.messages.includes('Saved progress could not be read: it is kept as prefs.txt.damaged-1 and the game starts afresh.'));
   await shot(page, 'damaged-store');
   await context.close();
 });

@@ -37,7 +37,9 @@ struct Yard {
     std::unique_ptr<GameHost> host;
     std::optional<PlayCore> core;
 
-    Yard() {
+    // STORED, when given, is the store's file as the game finds it.
+    explicit Yard(std::optional<std::string_view> stored = std::nullopt) {
+        if (stored) test_support::write_file(dir.path() / "prefs.txt", *stored);
         HostSetup setup = host_options(common, kYard);
         setup.options->start_scene = 0;
         host = std::make_unique<GameHost>(std::move(*setup.options));
@@ -293,6 +295,26 @@ TEST(PlayCore, RealTimeOwesFramesOfASixtiethAndInputAfterAPressStepsAheadOfIt) {
     EXPECT_EQ(y.engine().frame_count(), frame + 2);
     EXPECT_EQ(y.stored("Horns"), 5);
     EXPECT_EQ(y.core->real_time(1.5 / 60), 0) << "the frames stepped ahead are not owed again";
+}
+
+// A store the game cannot read is kept aside, and the player is told so among the messages (the
+// log is not theirs to read); the game plays on from defaults and saves to a fresh file.
+TEST(PlayCore, SavedProgressThatCannotBeReadIsToldToThePlayer) {
+    Yard y("this is not a store\n");
+    const auto& lines = y.core->messages().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().text, "Saved progress could not be read: it is kept as prefs.txt.damaged-1 and the game starts afresh.");
+    EXPECT_EQ(lines.front().kind, MessageKind::warning);
+    EXPECT_EQ(test_support::read_file(y.dir.path() / "prefs.txt.damaged-1"), "this is not a store\n");
+    const double before = y.engine().time();
+    y.run(30);
+    EXPECT_GT(y.engine().time(), before);
+    y.host->prefs().set_int("probe", 1);
+    ASSERT_TRUE(y.host->prefs().save());
+    EXPECT_TRUE(std::filesystem::exists(y.dir.path() / "prefs.txt"));
+
+    Yard sound;  // a store that reads, or none, says nothing
+    for (const Message& m : sound.core->messages().lines()) EXPECT_NE(m.kind, MessageKind::warning) << m.text;
 }
 
 TEST(FrameTimes, TheLatestFramesMeanP99AndMax) {
