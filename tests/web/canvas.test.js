@@ -221,6 +221,22 @@ test('the mouse plays as a finger does in a desktop window, its click keeping a 
   await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
   s = await until(page, (s) => s.controls.throttle === 0 && s.page.held.length === 0);
   await until(page, (s, f) => s.frame > f + 30, s.frame);
+  // A pedal clicked down comes up with the panel that hides it (it could not be clicked up
+  // there, and would drive on after it); the way on, the game runs with nothing held and the
+  // pedal clicks down again.
+  s = await until(page, (s) => s.page_drawn && s.page.controls.some((c) => c.name === 'accelerator'));
+  await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
+  await until(page, (s) => s.controls.throttle === 1 && s.page.held.includes('accelerator'));
+  await tap(page, 'Pause', 'mouse');
+  s = await until(page, (s) => s.panel && s.panel.title === 'Paused');
+  s = await until(page, (s) => s.page.held.length === 0 && s.controls.throttle === 0);
+  await tap(page, 'Resume', 'mouse');
+  s = await until(page, (s) => !s.panel && s.page.controls.some((c) => c.name === 'accelerator'));
+  s = await until(page, (s, f) => s.frame > f + 30, s.frame);
+  assert.deepStrictEqual(s.page.held, []);
+  assert.strictEqual(s.controls.throttle, 0);
+  await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
+  await until(page, (s) => s.controls.throttle === 1 && s.page.held.includes('accelerator'));
   assert.deepStrictEqual(page.errors, []);
   await context.close();
 });

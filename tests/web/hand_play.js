@@ -1,13 +1,14 @@
 #!/usr/bin/env node
 // A player at the page, by hand: `node tests/web/hand_play.js keys|mouse [--site DIR] [--native DIR]
-// [--shots DIR]`. From a fresh store at the game's own pace it answers the cookie question, closes
+// [--shots DIR] [--wheel]`. From a fresh store at the game's own pace it answers the cookie question, closes
 // the start-up advert, passes the privacy notice, picks level 1 of the career, skips its cutscene,
 // walks to the tractor, starts it and ploughs the north field to "Level Completed!", reading only
 // what the screen shows (the texts, the buttons drawn and where, where the farm's things and marks
 // are drawn) and playing only with real input: held keys and the letters shown on the buttons
 // (keys), or the mouse alone (mouse). Then the session's recording is replayed by the native
 // `furrow run` on a fresh data directory, which must complete level 1 too. Exits non-zero on any
-// failure. A tool run by hand (`make web-hand`): a level at real time takes minutes.
+// failure. --wheel first picks the steering wheel by its button and steers by turning it. A tool
+// run by hand (`make web-hand`): a level at real time takes minutes.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -17,14 +18,15 @@ const {root, launch, serve_site, country_service} = require('./support.js');
 
 function options(argv) {
   const o = {mode: null, site: path.join(root, 'build/web/site'), native: path.join(root, 'build/release'),
-             shots: path.join(root, 'build/web/screenshots')};
+             shots: path.join(root, 'build/web/screenshots'), wheel: false};
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === 'keys' || a === 'mouse') o.mode = a;
+    else if (a === '--wheel') o.wheel = true;
     else if ((a === '--site' || a === '--native' || a === '--shots') && i + 1 < argv.length) o[a.slice(2)] = path.resolve(argv[++i]);
     else throw new Error('unknown argument ' + a);
   }
-  if (!o.mode) throw new Error('usage: hand_play.js keys|mouse [--site DIR] [--native DIR] [--shots DIR]');
+  if (!o.mode) throw new Error('usage: hand_play.js keys|mouse [--site DIR] [--native DIR] [--shots DIR] [--wheel]');
   return o;
 }
 
@@ -69,7 +71,7 @@ class Hands {
     this.page = page;
     this.mode = mode;
     this.held = new Set();  // keys down now
-    this.sent = {keys: 0, clicks: 0, drags: 0};
+    this.sent = {keys: 0, clicks: 0, drags: 0, moves: 0};
     this.mouse_on = null;   // what the mouse button holds down: {name, at}
     this.gas = false;       // the accelerator clicked down (it stays down until clicked again)
   }
@@ -101,6 +103,7 @@ class Hands {
     if (to) {
       await this.page.mouse.move(to.x, to.y, {steps: 2});
       this.mouse_on.at = to;
+      ++this.sent.moves;
     }
   }
   async let_go() {
@@ -207,13 +210,21 @@ class Player {
     return this.until('the level\'s objective', (e) => !e.s.cutscene && e.s.objective && e.s.objective.text);
   }
 
+  // The steering scheme's button: pressed once, it swaps the left and right buttons for the wheel.
+  async wheel() {
+    const e = await this.until('the steering button', (e) => e.button('changeController'));
+    await this.press_shown(e, e.button('changeController'));
+    return this.eyes.look();
+  }
+
   // --- to the tractor: the objective's marker is the spot beside it ---
   async board() {
     let e = await this.eyes.look();
     say('the objective says "' + e.s.objective.text + '" ' + e.s.objective.way);
     await this.walk_to(e.p.objective_at, (e) => e.s.status.speed_kmh !== null);
     e = await this.until('the tractor\'s controls', (e) => e.s.status.speed_kmh !== null && e.by_role('engine_start'));
-    say('aboard; the controls drawn: ' + e.s.page.controls.map((c) => c.name).join(', '));
+    say('aboard; the controls drawn: ' + e.s.page.controls.map((c) => c.name).join(', ') + ' (steering by ' + e.s.status.steering + ')');
+    if (this.by_wheel !== !!e.control('wheel')) throw new Error('the steering scheme chosen is not the one drawn');
     await this.press_shown(e, e.by_role('engine_start'));
     e = await this.until('the engine running', (e) => e.s.status.engine_on, 10);
     say('the engine runs; the objective says "' + e.s.objective.text + '" ' + e.s.objective.way);
@@ -334,10 +345,13 @@ class Player {
     if (!e.s.page.held.includes('accelerator') && !this.hands.mouse_on) { await this.gas_down(); return; }
     const wheel = e.control('wheel');
     if (wheel) {
+      // Held at its top and turned round its rim: up to 126 degrees either way, back by the top.
       const c = middle(wheel), r = wheel.width * 0.4;
-      const a = steer * Math.PI * 0.5;  // from the top, a quarter turn either way
-      await this.hands.press_on('wheel', {x: c.x - 1, y: c.y - r - 1, width: 2, height: 2},
-                                {x: c.x + Math.sin(a) * r, y: c.y - Math.cos(a) * r});
+      const at = (steer) => ({x: c.x + Math.sin(steer * Math.PI * 0.7) * r, y: c.y - Math.cos(steer * Math.PI * 0.7) * r});
+      if (this.hands.mouse_on && this.turned === steer) return;
+      if (this.hands.mouse_on && this.turned !== 0) await this.hands.press_on('wheel', null, at(0));
+      await this.hands.press_on('wheel', {x: at(0).x - 1, y: at(0).y - 1, width: 2, height: 2}, at(steer));
+      this.turned = steer;
       return;
     }
     const name = steer > 0 ? 'right' : steer < 0 ? 'left' : null;
@@ -434,6 +448,8 @@ async function main() {
     const real = Date.now();
     let e = await player.to_level_one();
     say('level 1: "' + e.s.objective.text + '" ' + e.s.objective.way + ', the clock shows ' + e.s.status.timer.trim());
+    if (o.wheel) e = await player.wheel();
+    player.by_wheel = o.wheel;
     e = await player.board();
     e = await player.plough();
     await player.completed(e, real);
@@ -448,7 +464,7 @@ async function main() {
     console.log('\n' + o.mode + ': level 1 completed with ' + player.left + ' on the level clock, in ' +
                 player.real_seconds.toFixed(1) + ' real seconds from the first answer (' +
                 ((Date.now() - real) / 1000).toFixed(1) + ' s with the completion panel); ' +
-                (o.mode === 'keys' ? h.keys + ' key presses (held or tapped)' : h.clicks + ' clicks and ' + h.drags + ' presses held or dragged') +
+                (o.mode === 'keys' ? h.keys + ' key presses (held or tapped)' : h.clicks + ' clicks, ' + h.drags + ' presses held and ' + h.moves + ' drags while held') +
                 '; the replay: ' + replay);
   } finally {
     await browser.close();
