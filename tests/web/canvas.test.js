@@ -79,19 +79,27 @@ function drawn(s, name) {
 }
 function middle(r) { return {x: r.x + r.width / 2, y: r.y + r.height / 2}; }
 
-// A finger's tap (a phone's page) or the mouse's click on what the page drew under NAME.
+// A finger's tap (a phone's page) or the mouse's click at the middle of the rectangle RECT(scene)
+// once CHECK holds, on what the page drew as FOUND. A screen lays out again as its banners come
+// in one after the other: a tap that met nothing, the screen having moved under it, is tapped
+// again, as a player would; one that met something else fails.
+async function tap_at(page, how, check, arg, rect, found) {
+  for (let tries = 0; ; ++tries) {
+    const m = middle(rect(await until(page, check, arg)));
+    if (how === 'mouse') await page.mouse.click(m.x, m.y);
+    else await page.touchscreen.tap(m.x, m.y);
+    const down = (await scene(page)).page.pointer_trail.filter((p) => p.type === 'down').pop();
+    if (down && down.found === found) return;
+    assert.ok(down && down.found === null && tries < 5, 'the tap meant for ' + found + ' met ' + JSON.stringify(down));
+  }
+}
 async function tap(page, name, how) {
-  const s = await until(page, (s, n) => s.buttons.concat(s.panel ? s.panel.buttons : [])
-    .some((b) => b.name === n && b.pressable && b.rect), name);
-  const m = middle(drawn(s, name));
-  if (how === 'mouse') await page.mouse.click(m.x, m.y);
-  else await page.touchscreen.tap(m.x, m.y);
+  await tap_at(page, how, (s, n) => s.buttons.concat(s.panel ? s.panel.buttons : []).some((b) => b.name === n && b.pressable && b.rect),
+               name, (s) => drawn(s, name), 'button:' + name);
 }
 async function answer(page, word, how) {
-  const s = await until(page, (s, w) => s.phone.answer_rects && s.phone.answer_rects[w], word);
-  const m = middle(s.phone.answer_rects[word]);
-  if (how === 'mouse') await page.mouse.click(m.x, m.y);
-  else await page.touchscreen.tap(m.x, m.y);
+  await tap_at(page, how, (s, w) => s.phone.answer_rects && s.phone.answer_rects[w], word, (s) => s.phone.answer_rects[word],
+               'answer:' + word);
 }
 
 // Every rectangle the scene gives lies on the screen.
