@@ -12,7 +12,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PRESET ?= release
 FURROW := build/$(PRESET)/app/furrow
 
-.PHONY: all deps configure build test play bench clean web-deps web-build web web-test web-bench
+.PHONY: all deps configure build test play bench clean web-deps web-build web web-test web-bench web-hand
 
 all: build
 
@@ -63,6 +63,13 @@ web: web-build
 web-test: build web-build
 	npm ci --prefix tests/web --no-audit --no-fund
 	ctest --preset web
+
+# Level 1 played in the page at its own pace by a player program, with held keys and then with the
+# mouse, each session's recording replayed natively: minutes of real time, so no test.
+web-hand: build web-build
+	npm ci --prefix tests/web --no-audit --no-fund
+	node tests/web/hand_play.js keys --site build/web/site --native build/$(PRESET)
+	node tests/web/hand_play.js mouse --site build/web/site --native build/$(PRESET)
 
 web-bench: build web-build
 	npm ci --prefix tests/web --no-audit --no-fund

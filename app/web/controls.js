@@ -77,12 +77,23 @@ var furrowControls = (function () {
     sent = now;
   }
 
-  function draw(ctx, scene, picture, g, art) {
-    geometry = layout(scene, picture, g);
-    if (latched && !geometry[latched]) {  // out of the vehicle, or the controls went: the pedal comes up
+  // A pedal the mouse keeps down comes up once it is no longer drawn (out of the vehicle, or a
+  // panel, an advert or a cutscene over the controls): nothing else could ever lift it.
+  function unlatchUndrawn() {
+    if (latched && !geometry[latched]) {
       latched = null;
       send();
     }
+  }
+  // The screen draws no controls now.
+  function hide() {
+    geometry = {};
+    unlatchUndrawn();
+  }
+
+  function draw(ctx, scene, picture, g, art) {
+    geometry = layout(scene, picture, g);
+    unlatchUndrawn();
     const face = function (r, on) {
       art.box(ctx, r.x, r.y, r.width, r.height, Math.min(r.width, r.height) * 0.22,
               on ? 'rgba(255,240,200,0.55)' : 'rgba(25,30,20,0.45)', 'rgba(255,255,255,0.7)', 2);
@@ -312,7 +323,7 @@ var furrowControls = (function () {
   }
 
   return {
-    attach: attach, draw: draw, input: input, releaseAll: releaseAll,
+    attach: attach, draw: draw, hide: hide, input: input, releaseAll: releaseAll,
     // What the page's state shows a test: which fingers hold what.
     held: function () {
       return Array.from(pointers.values()).map(function (p) { return p.control || p.name; }).concat(latched ? [latched] : []);

@@ -706,6 +706,8 @@ var furrowView = (function () {
         reserved.push(controlRects[name]);
         addRect('control', name, controlRects[name], {pressable: true});
       }
+    } else if (furrowControls) {
+      furrowControls.hide();
     }
 
     if (picture.map) {

@@ -79,19 +79,27 @@ function drawn(s, name) {
 }
 function middle(r) { return {x: r.x + r.width / 2, y: r.y + r.height / 2}; }
 
-// A finger's tap (a phone's page) or the mouse's click on what the page drew under NAME.
+// A finger's tap (a phone's page) or the mouse's click at the middle of the rectangle RECT(scene)
+// once CHECK holds, on what the page drew as FOUND. A screen lays out again as its banners come
+// in one after the other: a tap that met nothing, the screen having moved under it, is tapped
+// again, as a player would; one that met something else fails.
+async function tap_at(page, how, check, arg, rect, found) {
+  for (let tries = 0; ; ++tries) {
+    const m = middle(rect(await until(page, check, arg)));
+    if (how === 'mouse') await page.mouse.click(m.x, m.y);
+    else await page.touchscreen.tap(m.x, m.y);
+    const down = (await scene(page)).page.pointer_trail.filter((p) => p.type === 'down').pop();
+    if (down && down.found === found) return;
+    assert.ok(down && down.found === null && tries < 5, 'the tap meant for ' + found + ' met ' + JSON.stringify(down));
+  }
+}
 async function tap(page, name, how) {
-  const s = await until(page, (s, n) => s.buttons.concat(s.panel ? s.panel.buttons : [])
-    .some((b) => b.name === n && b.pressable && b.rect), name);
-  const m = middle(drawn(s, name));
-  if (how === 'mouse') await page.mouse.click(m.x, m.y);
-  else await page.touchscreen.tap(m.x, m.y);
+  await tap_at(page, how, (s, n) => s.buttons.concat(s.panel ? s.panel.buttons : []).some((b) => b.name === n && b.pressable && b.rect),
+               name, (s) => drawn(s, name), 'button:' + name);
 }
 async function answer(page, word, how) {
-  const s = await until(page, (s, w) => s.phone.answer_rects && s.phone.answer_rects[w], word);
-  const m = middle(s.phone.answer_rects[word]);
-  if (how === 'mouse') await page.mouse.click(m.x, m.y);
-  else await page.touchscreen.tap(m.x, m.y);
+  await tap_at(page, how, (s, w) => s.phone.answer_rects && s.phone.answer_rects[w], word, (s) => s.phone.answer_rects[word],
+               'answer:' + word);
 }
 
 // Every rectangle the scene gives lies on the screen.
@@ -221,6 +229,22 @@ test('the mouse plays as a finger does in a desktop window, its click keeping a 
   await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
   s = await until(page, (s) => s.controls.throttle === 0 && s.page.held.length === 0);
   await until(page, (s, f) => s.frame > f + 30, s.frame);
+  // A pedal clicked down comes up with the panel that hides it (it could not be clicked up
+  // there, and would drive on after it); the way on, the game runs with nothing held and the
+  // pedal clicks down again.
+  s = await until(page, (s) => s.page_drawn && s.page.controls.some((c) => c.name === 'accelerator'));
+  await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
+  await until(page, (s) => s.controls.throttle === 1 && s.page.held.includes('accelerator'));
+  await tap(page, 'Pause', 'mouse');
+  s = await until(page, (s) => s.panel && s.panel.title === 'Paused');
+  s = await until(page, (s) => s.page.held.length === 0 && s.controls.throttle === 0);
+  await tap(page, 'Resume', 'mouse');
+  s = await until(page, (s) => !s.panel && s.page.controls.some((c) => c.name === 'accelerator'));
+  s = await until(page, (s, f) => s.frame > f + 30, s.frame);
+  assert.deepStrictEqual(s.page.held, []);
+  assert.strictEqual(s.controls.throttle, 0);
+  await page.mouse.click(control(s, 'accelerator').x, control(s, 'accelerator').y);
+  await until(page, (s) => s.controls.throttle === 1 && s.page.held.includes('accelerator'));
   assert.deepStrictEqual(page.errors, []);
   await context.close();
 });
