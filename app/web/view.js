@@ -527,6 +527,7 @@ var furrowView = (function () {
     titleLines.forEach(function (l, i) { text(l, W / 2, cy + 16 * s + titlePx * 0.65 + i * titlePx * 1.3, titlePx, '#5a3a12', 'center', 800); });
     drawFlow(f, cx + 16 * s, cy + 24 * s + titleLines.length * titlePx * 1.3, width, ui, ui.active, ui.keys);
     if (panel.tap) text('Tap to close', W / 2, cy + height - 16 * s, 12 * s, '#8a7a5a', 'center', 500);
+    return card;
   }
 
   // --- the screen over the farm ---
@@ -776,13 +777,19 @@ var furrowView = (function () {
                Object.assign({}, ui, {ink: '#2d2a22'}), layerActive.hud, ui.keys);
     }
 
-    if (scene.panel) drawPanel(scene.panel, picture.layout, Object.assign({}, ui, {active: layerActive.panel}), top, bottom);
+    let card = null;
+    if (scene.panel) {
+      // A panel keeps the room of a banner at both edges once one is at either, so it stays put
+      // as the top and bottom banners come in frames apart (a tap between them met nothing).
+      const edge = Math.max(banners.top, banners.bottom);
+      card = drawPanel(scene.panel, picture.layout, Object.assign({}, ui, {active: layerActive.panel}), top + edge - banners.top, H - edge);
+    }
     // The banners are the phone's: over the game's panels too, at their anchors.
     for (const entry of banners.list) drawBanner(entry);
 
     drawPhone(scene, now, s);
     drawQuit(scene, s);
-    return drawMessage(scene, now, s, band ? top + 4 : null, bottom) || busy;
+    return drawMessage(scene, now, s, band ? top + 4 : null, bottom, card, banners.top) || busy;
   }
 
   // --- the phone's own screens, over everything the game draws ---
@@ -903,7 +910,9 @@ var furrowView = (function () {
   // The short note for the player while the game keeps it, else a new player message for a few
   // seconds, over the bottom of the screen. Only the message's fading draws again by itself: the
   // note's going is a change of the scene.
-  function drawMessage(scene, now, s, at, bottom) {
+  // A message goes AT, else over a panel's CARD: below it where there is room, else above it
+  // (never over its buttons while either has room), else at the BOTTOM of the screen.
+  function drawMessage(scene, now, s, at, bottom, card, ceiling) {
     const message = scene.messages[scene.messages.length - 1] || null;
     if (message !== lastMessage.text) lastMessage = {text: message, since: now};
     const fresh = message && now - lastMessage.since <= 4000;
@@ -912,7 +921,11 @@ var furrowView = (function () {
     const px = 13 * s, w = Math.min(W - 24, textWidth(shown, px, 600) + 24);
     const lines = wrap(shown, px, w - 20, 600);
     const h = lines.length * px * 1.35 + 12;
-    const y = at !== null ? at : scene.panel ? bottom - h - 12 : Math.min(bottom - h - 12, H * 0.62);
+    let y = at !== null ? at : Math.min(bottom - h - 12, H * 0.62);
+    if (at === null && card) {
+      const below = card.y + card.height + 8, above = card.y - h - 8;
+      y = below + h <= bottom - 4 ? below : above >= ceiling + 4 ? above : bottom - h - 12;
+    }
     ctx.globalAlpha = scene.note ? 1 : Math.min(1, (4000 - (now - lastMessage.since)) / 500);
     art.box(ctx, (W - w) / 2, y, w, h, 10, 'rgba(25,30,20,0.8)');
     lines.forEach(function (l, i) { text(l, W / 2, y + 6 + px * 0.68 + i * px * 1.35, px, '#fff', 'center', 600); });
