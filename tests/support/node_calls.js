@@ -1,4 +1,4 @@
-// Node's side of the test support under node (child_task_node.cpp, special_files_node.cpp).
+// Node's side of the test support under node (child_task_node.cpp, odd_files_node.cpp).
 mergeInto(LibraryManager.library, {
   // Runs the shell with WORDS (COUNT pointers to text) and waits for it; its exit status, or -1.
   furrow_test_shell: function (words, count) {

@@ -17,7 +17,7 @@
 #include "platform/prefs/file_rules.h"
 #include "platform/prefs/output_file.h"
 #include "tests/support/child_task.h"
-#include "tests/support/special_files.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::engine {

@@ -31,7 +31,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/prefs/saturating.h"
 #include "tests/support/child_task.h"
-#include "tests/support/special_files.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace furrow::engine {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "tests/support/special_files.h"
+#include "tests/support/odd_files.h"
 
 // In node_calls.js: each 0, or 1 when node refused.
 extern "C" {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "tests/support/special_files.h"
+#include "tests/support/odd_files.h"
 
 namespace furrow::test_support {
 
