@@ -21,7 +21,7 @@
 #include "ads/AdsController.h"
 #include "app/game_host.h"
 #include "bench/paired_frames.h"
-#include "bench/run_benchmarks.h"
+#include "bench/targets.h"
 #include "platform/ads/ad_network.h"
 #include "platform/ui/ui.h"
 #include "scenes/gameplay/gameplay_scene.h"
@@ -117,9 +117,5 @@ const std::vector<Target> kTargets = {
 }  // namespace furrow::bench
 
 int main(int argc, char** argv) {
-    furrow::bench::TargetReporter reporter("Ad layer targets", furrow::bench::kTargets);
-    if (!furrow::bench::run_benchmarks(argc, argv, 5, reporter)) return 1;
-    reporter.summary();
-    benchmark::Shutdown();
-    return 0;
+    return furrow::bench::run_against_targets(argc, argv, 5, "Ad layer targets", furrow::bench::kTargets);
 }

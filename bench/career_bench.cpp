@@ -36,7 +36,6 @@
 #include "app/runner/runner.h"
 #include "bench/allocation_count.h"
 #include "bench/career_run.h"
-#include "bench/run_benchmarks.h"
 #include "bench/targets.h"
 #include "platform/engine/engine.h"
 
@@ -283,9 +282,5 @@ const std::vector<Target> kTargets = {
 }  // namespace furrow::bench
 
 int main(int argc, char** argv) {
-    furrow::bench::TargetReporter reporter("Career targets", furrow::bench::kTargets);
-    if (!furrow::bench::run_benchmarks(argc, argv, 3, reporter)) return 1;
-    reporter.summary();
-    benchmark::Shutdown();
-    return 0;
+    return furrow::bench::run_against_targets(argc, argv, 3, "Career targets", furrow::bench::kTargets);
 }

@@ -19,7 +19,6 @@
 #include "app/game_host.h"
 #include "app/play/play_command.h"
 #include "app/play/session.h"
-#include "bench/run_benchmarks.h"
 #include "bench/targets.h"
 #include "scenes/splash/splash_scene.h"
 #include "tests/support/temp_dir.h"
@@ -127,9 +126,5 @@ const std::vector<Target> kTargets = {
 }  // namespace furrow::bench
 
 int main(int argc, char** argv) {
-    furrow::bench::TargetReporter reporter("Idle terminal game targets", furrow::bench::kTargets);
-    if (!furrow::bench::run_benchmarks(argc, argv, 5, reporter)) return 1;
-    reporter.summary();
-    benchmark::Shutdown();
-    return 0;
+    return furrow::bench::run_against_targets(argc, argv, 5, "Idle terminal game targets", furrow::bench::kTargets);
 }

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/run_benchmarks.h"
 #include "bench/targets.h"
 #include "platform/engine/portable_math.h"
 #include "platform/engine/random.h"
@@ -129,9 +128,5 @@ const std::vector<Target> kTargets = {
 
 int main(int argc, char** argv) {
     furrow::bench::register_all();
-    furrow::bench::TargetReporter reporter("Portable maths targets", furrow::bench::kTargets);
-    if (!furrow::bench::run_benchmarks(argc, argv, 5, reporter)) return 1;
-    const bool met = reporter.summary();
-    benchmark::Shutdown();
-    return met ? 0 : 1;
+    return furrow::bench::run_against_targets(argc, argv, 5, "Portable maths targets", furrow::bench::kTargets);
 }

@@ -23,7 +23,7 @@
 
 #include "app/game_host.h"
 #include "bench/paired_frames.h"
-#include "bench/run_benchmarks.h"
+#include "bench/targets.h"
 #include "platform/ads/ad_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/consent/consent.h"
@@ -148,9 +148,5 @@ const std::vector<Target> kTargets = {
 }  // namespace furrow::bench
 
 int main(int argc, char** argv) {
-    furrow::bench::TargetReporter reporter("Service targets", furrow::bench::kTargets);
-    if (!furrow::bench::run_benchmarks(argc, argv, 5, reporter)) return 1;
-    reporter.summary();
-    benchmark::Shutdown();
-    return 0;
+    return furrow::bench::run_against_targets(argc, argv, 5, "Service targets", furrow::bench::kTargets);
 }

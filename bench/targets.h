@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/run_benchmarks.h"
+
 namespace furrow::bench {
 
 inline double percentile(std::vector<double> v, double p) {
@@ -64,5 +66,16 @@ private:
     std::vector<Target> targets_;
     std::map<std::string, std::vector<double>> values_;
 };
+
+// A benchmark program's main: the registered benchmarks, REPETITIONS times each, then each target
+// against their median. A missed target is reported, not failed: the figures are for reading
+// (exit 1 only for a command line it does not understand).
+inline int run_against_targets(int argc, char** argv, int repetitions, const char* heading, std::vector<Target> targets) {
+    TargetReporter reporter(heading, std::move(targets));
+    if (!run_benchmarks(argc, argv, repetitions, reporter)) return 1;
+    reporter.summary();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace furrow::bench

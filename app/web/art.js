@@ -85,6 +85,17 @@ var furrowArt = (function () {
     ctx.fillStyle = fill;
     ctx.fill();
   }
+  // Lines running north across the footprint TH, every STEP metres from FIRST in from its west edge.
+  function stripes(ctx, th, colour, width, first, step) {
+    ctx.strokeStyle = colour;
+    ctx.lineWidth = width;
+    ctx.beginPath();
+    for (let x = -th.w / 2 + first; x < th.w / 2; x += step) {
+      ctx.moveTo(x, -th.d / 2);
+      ctx.lineTo(x, th.d / 2);
+    }
+    ctx.stroke();
+  }
   function shadow(ctx, w, d, lift) {
     ctx.fillStyle = 'rgba(20,30,10,0.22)';
     rect(ctx, -w / 2 + lift, -d / 2 + lift, w, d, Math.min(w, d) * 0.2);
@@ -186,14 +197,7 @@ var furrowArt = (function () {
     '|': function (ctx, th, t, ppm) {  // ploughed soil: dark rows running north
       ctx.fillStyle = pattern(ctx, 'dark', DARK_SOIL[0], DARK_SOIL[1], ppm, 5);
       ctx.fillRect(-th.w / 2, -th.d / 2, th.w, th.d);
-      ctx.strokeStyle = 'rgba(40,25,12,0.55)';
-      ctx.lineWidth = 0.18;
-      for (let x = -th.w / 2 + 0.4; x < th.w / 2; x += 0.8) {
-        ctx.beginPath();
-        ctx.moveTo(x, -th.d / 2);
-        ctx.lineTo(x, th.d / 2);
-        ctx.stroke();
-      }
+      stripes(ctx, th, 'rgba(40,25,12,0.55)', 0.18, 0.4, 0.8);
     },
     '"': function (ctx, th, t) {  // furrow mark: a stake with a ribbon to plough over
       disc(ctx, 0, 0, 0.42, 'rgba(120,80,40,0.35)');
@@ -313,14 +317,7 @@ var furrowArt = (function () {
     'S': function (ctx, th) {  // tractor shed: corrugated roof
       shadow(ctx, th.w, th.d, 0.5);
       box(ctx, -th.w / 2, -th.d / 2, th.w, th.d, 0.1, '#a9b0b3');
-      ctx.strokeStyle = 'rgba(60,70,75,0.5)';
-      ctx.lineWidth = 0.1;
-      for (let x = -th.w / 2 + 0.5; x < th.w / 2; x += 0.5) {
-        ctx.beginPath();
-        ctx.moveTo(x, -th.d / 2);
-        ctx.lineTo(x, th.d / 2);
-        ctx.stroke();
-      }
+      stripes(ctx, th, 'rgba(60,70,75,0.5)', 0.1, 0.5, 0.5);
       box(ctx, -th.w / 2, th.d / 2 - 0.35, th.w, 0.35, 0, '#6d7478');
     },
     'W': function (ctx, th, t) {  // tubewell: pump house and its pool

@@ -290,7 +290,6 @@ void Page::shut_down() {
 Page::SceneMarks Page::scene_marks() {
     engine::Engine& engine = host_->engine();
     SceneMarks m;
-    m.ui = core_->ui();
     const core::PhoneView phone = core::read_phone(engine);
     m.screen = phone.top();
     m.advert = phone.advert.has_value();
@@ -310,14 +309,16 @@ Page::SceneMarks Page::scene_marks() {
     m.quit = quit_state();
     m.background = engine.in_background();
     if (bot_) m.bot = {bot_->playing(), bot_->last(), bot_->lines().size()};
-    m.picture_sources = picture_.sources(engine, m.ui);
+    m.picture_sources = picture_.sources(engine, core_->ui());
     return m;
 }
 
 std::uint64_t Page::view() {
     SceneMarks marks = scene_marks();
-    // An advert on screen counts its seconds down: it changes every frame.
-    if (viewed_marks_ && *viewed_marks_ == marks && !marks.advert) return picture_.version();
+    // An advert on screen counts its seconds down: it changes every frame. The UI is compared where
+    // it stands and copied only when it changed, as it holds every caption on the screen.
+    if (viewed_marks_ && *viewed_marks_ == marks && !marks.advert && viewed_ui_ == core_->ui()) return picture_.version();
+    viewed_ui_ = core_->ui();
     viewed_scene_ = scene_json();
     viewed_picture_ = picture_.picture(host_->engine(), core_->ui(), without_clock(viewed_scene_));
     viewed_marks_ = std::move(marks);

@@ -130,8 +130,8 @@ private:
     // Why input is refused now, or "" while the game plays.
     std::string not_playing() const;
     // What scene_json() shows but the clock, in a form compared without serialising it.
+    // The UI read is compared apart from these (viewed_ui_).
     struct SceneMarks {
-        core::UiView ui;
         core::PhoneScreen screen = core::PhoneScreen::none;
         bool advert = false;
         std::vector<std::tuple<int, bool, int>> banners;  // serial, visible, position
@@ -163,6 +163,7 @@ private:
     QuitState quit_ = QuitState::playing;
     PictureExport picture_;
     std::optional<SceneMarks> viewed_marks_;
+    core::UiView viewed_ui_;
     std::string viewed_scene_, viewed_picture_;
     std::uint64_t views_built_ = 0;
 };

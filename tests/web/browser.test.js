@@ -11,31 +11,18 @@ const {execFileSync} = require('node:child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {root, launch, serve_site, loopback_service, country_service} = require('./support.js');
+const {root, loopback_service, country_service, screenshots: shots, test_world} = require('./support.js');
 
-const shots = process.env.FURROW_SCREENSHOTS || path.join(root, 'build/web/screenshots');
 const native = process.env.FURROW_NATIVE_FURROW || path.join(root, 'build/release/app/furrow');
 const WAIT = {timeout: 20000, polling: 50};
 // The bot's pace: level 1 from a fresh store is some 170 s of game time.
 const BOT_SPEED = 30;
 const BOT_WAIT = {timeout: 120000, polling: 100};
 
-let browser, site, country;
-
-before(async function () {
-  fs.mkdirSync(shots, {recursive: true});
-  browser = await launch();
-  site = await serve_site();
-  country = await country_service('DE\n');
-});
-after(async function () {
-  if (browser) await browser.close();
-  if (site) await site.close();
-  if (country) await country.close();
-});
+const world = test_world(before, after);
 
 function address(query) {
-  return site.url + '?seed=3&country-url=' + encodeURIComponent(country.url) + (query || '');
+  return world.site.url + '?seed=3&country-url=' + encodeURIComponent(world.country.url) + (query || '');
 }
 
 // A page whose console errors and page errors are kept, once the game has started or refused.
@@ -120,7 +107,7 @@ async function to_the_menu(page) {
 }
 
 test('the coin video pays 1000 coins, kept over a reload; the recording replays natively', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   const page = await open(context, address());
   assert.strictEqual(await page.evaluate(() => window.furrow.state), 'running');
   let s = await until(page, (s) => s.overlays.cookie_question);
@@ -175,7 +162,7 @@ test('the coin video pays 1000 coins, kept over a reload; the recording replays 
 });
 
 test('the bot plays level 1 in the page at its pace, hands the page back, and the coins stay over a reload', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   const page = await open(context, address('&autoplay&speed=' + BOT_SPEED + '&levels=1'));
   let s = await scene(page);
   assert.strictEqual(s.bot.playing, true);
@@ -218,7 +205,7 @@ test('the bot plays level 1 in the page at its pace, hands the page back, and th
 });
 
 test('a bad pace for the bot is refused on the page', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   for (const [query, said] of [['&autoplay&speed=0', /speed=: takes a decimal number from 1 to/],
                                ['&speed=3', /speed= applies only with autoplay/]]) {
     const page = await open(context, address(query));
@@ -230,7 +217,7 @@ test('a bad pace for the bot is refused on the page', async function () {
 });
 
 test('a second tab of the site is refused and the first plays on', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   const first = await open(context, address());
   await until(first, (s) => s.overlays.cookie_question);
   const second = await open(context, address());
@@ -244,7 +231,7 @@ test('a second tab of the site is refused and the first plays on', async functio
 });
 
 test('without IndexedDB the page says so and plays only when asked, without saving', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   await context.addInitScript(() => { Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true}); });
   const page = await open(context, address());
   assert.strictEqual(await page.evaluate(() => window.furrow.state), 'asking-storage');
@@ -263,7 +250,7 @@ test('without IndexedDB the page says so and plays only when asked, without savi
 });
 
 test('an option out of range is refused on the page', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   const page = await open(context, address('&ram-mb=lots'));
   assert.strictEqual(await page.evaluate(() => window.furrow.state), 'refused');
   assert.match(await page.textContent('#notice'), /ram-mb=: takes a decimal number/);
@@ -273,8 +260,8 @@ test('an option out of range is refused on the page', async function () {
 
 test('a lookup service without CORS is a failed lookup; nothing is stored', async function () {
   const closed = await country_service('FR\n', false);
-  const context = await browser.newContext();
-  const page = await open(context, site.url + '?country-url=' + encodeURIComponent(closed.url));
+  const context = await world.browser.newContext();
+  const page = await open(context, world.site.url + '?country-url=' + encodeURIComponent(closed.url));
   await until(page, (s) => s.overlays.cookie_question);
   await page.waitForFunction(() => window.furrow.log().includes('failed: connection error'), null, WAIT);
   await press(page, 'yesButton');
@@ -285,7 +272,7 @@ test('a lookup service without CORS is a failed lookup; nothing is stored', asyn
 });
 
 test('a damaged store in IndexedDB is kept aside and the game starts afresh', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   const page = await open(context, address());
   await until(page, (s) => s.overlays.cookie_question);
   await press(page, 'yesButton');
@@ -317,7 +304,7 @@ test('a damaged store in IndexedDB is kept aside and the game starts afresh', as
 });
 
 test('a browser without WebAssembly gets a page saying so', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   await context.addInitScript(() => { Object.defineProperty(window, 'WebAssembly', {value: undefined, configurable: true}); });
   const page = await context.newPage();
   await page.goto(address());
@@ -328,7 +315,7 @@ test('a browser without WebAssembly gets a page saying so', async function () {
 });
 
 test('hiding the tab sends the game to the background and showing it brings it back', async function () {
-  const context = await browser.newContext();
+  const context = await world.browser.newContext();
   const page = await open(context, address());
   await until(page, (s) => s.overlays.cookie_question);
   const visibility = async function (hidden) {
@@ -365,8 +352,8 @@ test('a web request through fetch keeps to its limits and fails as the native cl
   for (const c of cases) {
     const service = c.answer ? await loopback_service(c.answer) : null;
     const url = c.url || service.url;
-    const context = await browser.newContext();
-    const page = await open(context, site.url + '?country-url=' + encodeURIComponent(url));
+    const context = await world.browser.newContext();
+    const page = await open(context, world.site.url + '?country-url=' + encodeURIComponent(url));
     await page.waitForFunction((text) => window.furrow.log().includes(text), c.logged, {timeout: 30000, polling: 100})
       .catch(async function () {
         assert.fail(c.name + ': the log never said "' + c.logged + '":\n' + await page.evaluate(() => window.furrow.log()));

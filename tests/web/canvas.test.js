@@ -7,11 +7,9 @@
 'use strict';
 const assert = require('node:assert');
 const {test, before, after} = require('node:test');
-const fs = require('fs');
 const path = require('path');
-const {root, launch, serve_site, country_service} = require('./support.js');
+const {screenshots: shots, test_world} = require('./support.js');
 
-const shots = process.env.FURROW_SCREENSHOTS || path.join(root, 'build/web/screenshots');
 const WAIT = {timeout: 30000, polling: 50};
 const PHONE = {viewport: {width: 412, height: 915}, hasTouch: true, isMobile: true, deviceScaleFactor: 2};
 const LANDSCAPE = {viewport: {width: 915, height: 412}, hasTouch: true, isMobile: true, deviceScaleFactor: 3};
@@ -20,22 +18,10 @@ const DESKTOP = {viewport: {width: 1280, height: 800}, deviceScaleFactor: 1};
 const BOT_SPEED = 20;
 const BOT_WAIT = {timeout: 120000, polling: 'raf'};
 
-let browser, site, country;
-
-before(async function () {
-  fs.mkdirSync(shots, {recursive: true});
-  browser = await launch();
-  site = await serve_site();
-  country = await country_service('DE\n');
-});
-after(async function () {
-  if (browser) await browser.close();
-  if (site) await site.close();
-  if (country) await country.close();
-});
+const world = test_world(before, after);
 
 async function open(options, query) {
-  const context = await browser.newContext(options);
+  const context = await world.browser.newContext(options);
   const page = await context.newPage();
   page.errors = [];
   page.notes = [];  // what the page said of the input it refused
@@ -48,7 +34,7 @@ async function open(options, query) {
   return {context, page};
 }
 async function go(page, query) {
-  await page.goto(site.url + '?seed=3&country-url=' + encodeURIComponent(country.url) + (query || ''));
+  await page.goto(world.site.url + '?seed=3&country-url=' + encodeURIComponent(world.country.url) + (query || ''));
   await page.waitForFunction(() => window.furrow && window.furrow.state === 'running', null, WAIT);
 }
 

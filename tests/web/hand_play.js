@@ -14,11 +14,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {execFileSync} = require('node:child_process');
-const {root, launch, serve_site, country_service} = require('./support.js');
+const {root, launch, serve_site, country_service, screenshots} = require('./support.js');
 
 function options(argv) {
   const o = {mode: null, site: path.join(root, 'build/web/site'), native: path.join(root, 'build/release'),
-             shots: path.join(root, 'build/web/screenshots'), wheel: false};
+             shots: screenshots, wheel: false};
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === 'keys' || a === 'mouse') o.mode = a;

@@ -83,4 +83,26 @@ function country_service(body, cors = true) {
   });
 }
 
-module.exports = {root, launch, serve_site, loopback_service, country_service, find_chromium};
+// Where the page's tests save their screenshots.
+const screenshots = process.env.FURROW_SCREENSHOTS || path.join(root, 'build/web/screenshots');
+
+// What a test file of the page runs against, started before its tests and closed after them:
+// Chromium, the site and a country lookup answering DE. Its `browser`, `site` and `country` are
+// there once the file's first test runs.
+function test_world(before, after) {
+  const world = {browser: null, site: null, country: null};
+  before(async function () {
+    fs.mkdirSync(screenshots, {recursive: true});
+    world.browser = await launch();
+    world.site = await serve_site();
+    world.country = await country_service('DE\n');
+  });
+  after(async function () {
+    if (world.browser) await world.browser.close();
+    if (world.site) await world.site.close();
+    if (world.country) await world.country.close();
+  });
+  return world;
+}
+
+module.exports = {root, launch, serve_site, loopback_service, country_service, find_chromium, screenshots, test_world};
